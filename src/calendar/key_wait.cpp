@@ -1,0 +1,7 @@
+#include "calendar/calendar.hpp"
+
+namespace zant {
+
+void key_wait(Run& /*run*/) {}
+
+}  // namespace zant

@@ -1,0 +1,34 @@
+// The operating-system services of a Linux process.
+//
+// Implements [x] version [x] environment [x] local date from the system clock
+//            [x] standard input and output, console when a terminal, redirected else
+//            [x] diagnostics on standard error [x] real-arithmetic check
+// Pairs with any display back end.
+#pragma once
+
+#include "platform/platform.hpp"
+
+namespace zant::host {
+
+class LinuxOperatingSystem final : public OperatingSystem {
+ public:
+  OsVersion version() override;
+  std::optional<std::string> environment_variable(std::string_view name) override;
+  CalendarDate today() override;
+  bool standard_input_is_console() override;
+  bool standard_output_is_console() override;
+  InputByte read_standard_input_byte() override;
+  std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
+  void write_diagnostic(std::string_view bytes) override;
+  bool prepare_real_arithmetic(bool emulation) override;
+  void pause_before_key_prompt() override;
+};
+
+// The kind of device failure an errno value stands for.
+DeviceError device_error_for_errno(int error_number);
+
+// Writes all of `bytes` to a descriptor, retrying after interruptions. Returns 0, or
+// the errno of the failure.
+int write_all(int fd, std::string_view bytes);
+
+}  // namespace zant::host

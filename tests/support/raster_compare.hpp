@@ -1,0 +1,23 @@
+// Whole-raster comparison that names the first differing pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "system/types.hpp"
+
+namespace zant::testing {
+
+int pixel_of(const Raster& raster, int x_px, int y_px);
+void set_pixel_of(Raster& raster, int x_px, int y_px, int colour);
+
+// Passes when both rasters are equal; otherwise names the first differing pixel (in
+// reading order) and how many pixels differ in all.
+::testing::AssertionResult rasters_equal(const Raster& actual, const Raster& expected);
+
+// The raster of text drawn with the font into cells: for tests that build the expected
+// page from its texts.
+void draw_text(Raster& raster, int row, int column, const std::string& text);
+
+}  // namespace zant::testing
