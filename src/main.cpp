@@ -2,37 +2,41 @@
 // environment and runs the Calendar on them.
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <string>
 #include <string_view>
 
 #include "calendar/calendar.hpp"
-#include "platform/host/headless_display.hpp"
+#include "platform/host/host_platform.hpp"
 #include "platform/host/linux_os.hpp"
-#include "platform/host/terminal_keyboard.hpp"
 #include "system/start_up.hpp"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+void complain(const std::string& line) {
+  (void)zant::host::write_all(2, "zant: " + line + "\n");
+}
+
+}  // namespace
 
 int main() {
   // A closed pipe must become a reported write error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
 
-  using zant::host::HeadlessDisplay;
   const char* requested = std::getenv("ZANT_DISPLAY");
-  const std::string_view choice = requested != nullptr ? requested : "auto";
-  HeadlessDisplay::Kind kind;
-  if (choice == "offscreen") {
-    kind = HeadlessDisplay::Kind::offscreen;
-  } else if (choice == "none" || choice == "auto") {
-    kind = HeadlessDisplay::Kind::none;
-  } else {
-    zant::host::LinuxOperatingSystem{}.write_diagnostic(
-        "zant: unknown ZANT_DISPLAY value; use auto, offscreen or none\n");
-    return 2;
+  const auto choice = zant::host::parse_display_choice(
+      requested != nullptr ? std::optional<std::string_view>(requested) : std::nullopt);
+  if (!choice) {
+    complain("unknown ZANT_DISPLAY value '" + std::string(requested) +
+             "'; use auto, window, terminal, offscreen or none");
+    return kExitUsage;
   }
-
-  zant::host::LinuxOperatingSystem os;
-  HeadlessDisplay display(kind);
-  zant::host::TerminalKeyboard keyboard;
-  zant::Platform platform{os, display, keyboard};
+  zant::host::HostOpening opening = zant::host::open_host_platform(*choice);
+  if (!opening.host) {
+    complain(opening.failure);
+    return kExitUsage;
+  }
+  zant::Platform platform = opening.host->platform();
   return zant::start_up(platform, zant::kCalendarModule);
 }
