@@ -1,7 +1,15 @@
 #include "calendar/calendar.hpp"
+#include "system/key_polling.hpp"
+#include "system/run.hpp"
+#include "system/string_functions.hpp"
 
 namespace zant {
 
-void key_wait(Run& /*run*/) {}
+// Polls without any delay of its own; the keyboard service's poll is what keeps the
+// loop from burning the processor.
+void key_wait(Run& run) {
+  while (strings_equal(run, poll_key(run, here()), kEmptyText)) {
+  }
+}
 
 }  // namespace zant

@@ -93,6 +93,7 @@ TEST(StartUp, VersionGateBoundaries) {
   for (const Case c : {Case{{2, 9}, false}, Case{{2, 10}, true}, Case{{3, 0}, true}}) {
     FakePlatform fake;
     fake.os_version = c.version;
+    fake.type('a', 0x1E);
     run_calendar(fake);
     EXPECT_EQ(fake.standard_output.find("Requires DOS") == std::string::npos, c.runs)
         << int{c.version.major} << "." << int{c.version.minor};
