@@ -29,6 +29,7 @@ struct Text {
   constexpr Text() = default;
   // A constant text of the module.
   constexpr Text(std::string_view constant) : bytes(constant) {}  // NOLINT: implicit on purpose
+  constexpr Text(const char* constant) : bytes(constant) {}       // NOLINT: implicit on purpose
   constexpr Text(std::string_view b, int s) : bytes(b), slot(s) {}
   bool is_temporary() const { return slot != kNotTemporary; }
 };
