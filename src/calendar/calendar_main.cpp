@@ -1,5 +1,5 @@
+// The sixteen steps of the page, in their fixed order.
 #include "calendar/calendar.hpp"
-
 #include "screen/screen_mode.hpp"
 #include "screen/text_output.hpp"
 #include "system/run.hpp"

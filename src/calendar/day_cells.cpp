@@ -28,17 +28,16 @@ constexpr Single kTodayOffset = 4.0f;
 
 void one_cell(Run& run, CalendarVariables& v) {
   const Integer row = round_to_integer(run, here(), v.sweep);
-  const Integer column =
-      round_to_integer(run, here(), wide_product(v.column_sweep, kColumnFactor));
+  const Integer column = round_to_integer(run, here(), wide_product(v.column_sweep, kColumnFactor));
   locate(run, here(), row, column);
   v.day_counter = store_single(run, here(), wide_sum(v.day_counter, kCounterStep));
   const Double today =
       parse_number(run, here(), substring(run, here(), date_string(run, here()), 4, 2));
   if (compare_reals(run, here(), v.day_counter, today) == std::strong_ordering::equal) {
     // Both positions are computed again from the unchanged loop variables.
-    locate(run, here(), round_to_integer(run, here(), v.sweep),
-           round_to_integer(run, here(),
-                            wide_product(v.column_sweep, kColumnFactor) + kTodayOffset));
+    locate(
+        run, here(), round_to_integer(run, here(), v.sweep),
+        round_to_integer(run, here(), wide_product(v.column_sweep, kColumnFactor) + kTodayOffset));
     print_string(run, here(), kTodayText);
     locate(run, here(), round_to_integer(run, here(), v.sweep),
            round_to_integer(run, here(), wide_product(v.column_sweep, kColumnFactor)));

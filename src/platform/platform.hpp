@@ -94,14 +94,12 @@ struct DisplayKind {
 
 // Whether a display of this kind can show the 640 x 200 two-colour graphics mode.
 constexpr bool can_show_graphics_mode(DisplayKind kind) {
-  const bool colour_adapter = kind.adapter == DisplayAdapter::cga ||
-                              kind.adapter == DisplayAdapter::ega ||
-                              kind.adapter == DisplayAdapter::mcga ||
-                              kind.adapter == DisplayAdapter::vga;
-  const bool colour_monitor = kind.monitor == Monitor::colour ||
-                              kind.monitor == Monitor::enhanced_colour ||
-                              kind.monitor == Monitor::analog_colour ||
-                              kind.monitor == Monitor::analog_unknown;
+  const bool colour_adapter =
+      kind.adapter == DisplayAdapter::cga || kind.adapter == DisplayAdapter::ega ||
+      kind.adapter == DisplayAdapter::mcga || kind.adapter == DisplayAdapter::vga;
+  const bool colour_monitor =
+      kind.monitor == Monitor::colour || kind.monitor == Monitor::enhanced_colour ||
+      kind.monitor == Monitor::analog_colour || kind.monitor == Monitor::analog_unknown;
   return colour_adapter && colour_monitor;
 }
 

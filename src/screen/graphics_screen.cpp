@@ -13,7 +13,9 @@ std::size_t byte_index(int x_px, int y_px) {
   return static_cast<std::size_t>(y_px * kBytesPerLine + x_px / 8);
 }
 
-std::uint8_t bit_of(int x_px) { return static_cast<std::uint8_t>(0x80u >> (x_px % 8)); }
+std::uint8_t bit_of(int x_px) {
+  return static_cast<std::uint8_t>(0x80u >> (x_px % 8));
+}
 
 void write_masked(std::uint8_t& byte, std::uint8_t mask, int colour) {
   byte = static_cast<std::uint8_t>(colour != 0 ? (byte | mask) : (byte & ~mask));

@@ -50,7 +50,9 @@ struct GraphicsScreen {
 bool in_graphics_mode(const GraphicsScreen& screen);
 
 // Text modes are 0 to 3 and 7; every other PC video mode is a graphics mode.
-constexpr bool is_text_video_mode(std::uint8_t mode) { return mode <= 3 || mode == 7; }
+constexpr bool is_text_video_mode(std::uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
 
 // Sets one pixel (x 0 to 639, y 0 to 199) to colour 0 or 1.
 void set_pixel(GraphicsScreen& screen, int x_px, int y_px, int colour);

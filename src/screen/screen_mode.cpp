@@ -22,7 +22,9 @@ void enter_graphics_mode(Run& run) {
 
 }  // namespace
 
-void take_over_screen(Run& run) { run.state.screen_taken_over = true; }
+void take_over_screen(Run& run) {
+  run.state.screen_taken_over = true;
+}
 
 void set_screen_mode(Run& run, CallSite site, Integer mode) {
   take_over_screen(run);

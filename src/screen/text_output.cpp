@@ -19,7 +19,9 @@ constexpr int kPendingWrapColumn = kTextColumns + 1;
 constexpr int kCellPx = 8;
 
 // Room left on a line whose next character goes to `column`.
-int room_from(int column) { return kPendingWrapColumn - column; }
+int room_from(int column) {
+  return kPendingWrapColumn - column;
+}
 
 void write_to_standard_output(Run& run, CallSite site, std::string_view bytes) {
   if (const auto failure = run.platform.os.write_standard_output(bytes)) {

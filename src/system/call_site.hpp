@@ -44,7 +44,8 @@ consteval CallSite call_site_of(std::string_view file, std::uint32_t line, std::
   if (column >= kCallSiteColumns || line * kCallSiteColumns + column > 0xFFFF) {
     throw "call site does not fit in 16 bits: keep module files short and narrow";
   }
-  return CallSite{module_segment(file), static_cast<std::uint16_t>(line * kCallSiteColumns + column)};
+  return CallSite{module_segment(file),
+                  static_cast<std::uint16_t>(line * kCallSiteColumns + column)};
 }
 
 // The call site of the expression in which it stands.

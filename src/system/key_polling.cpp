@@ -20,9 +20,12 @@ Text one_character(Run& run, CallSite site, std::uint8_t code) {
 Text read_redirected_input(Run& run, CallSite site) {
   const InputByte input = run.platform.os.read_standard_input_byte();
   switch (input.kind) {
-    case InputByte::Kind::byte: return one_character(run, site, input.byte);
-    case InputByte::Kind::end: end_program(run);
-    case InputByte::Kind::error: break;
+    case InputByte::Kind::byte:
+      return one_character(run, site, input.byte);
+    case InputByte::Kind::end:
+      end_program(run);
+    case InputByte::Kind::error:
+      break;
   }
   raise_run_time_error(run, site, error_for_device(input.error));
 }
@@ -43,9 +46,12 @@ Text poll_key(Run& run, CallSite site) {
   KeyboardService& keyboard = run.platform.keyboard;
   for (;;) {
     switch (keyboard.keystroke_waiting()) {
-      case KeyAvailability::none: return Text{};
-      case KeyAvailability::closed: end_program(run);
-      case KeyAvailability::waiting: break;
+      case KeyAvailability::none:
+        return Text{};
+      case KeyAvailability::closed:
+        end_program(run);
+      case KeyAvailability::waiting:
+        break;
     }
     const Keystroke key = keyboard.take_keystroke();
     std::uint8_t character = key.character;

@@ -13,14 +13,22 @@ void raise_run_time_error(Run& run, CallSite site, ErrorCode code) {
 
 ErrorCode error_for_device(DeviceError error) {
   switch (error) {
-    case DeviceError::permission_denied: return ErrorCode::permission_denied;
-    case DeviceError::unit_unknown: return ErrorCode::device_unavailable;
-    case DeviceError::out_of_paper: return ErrorCode::out_of_paper;
-    case DeviceError::write_fault: return ErrorCode::device_fault;
-    case DeviceError::disk_not_ready: return ErrorCode::disk_not_ready;
-    case DeviceError::unknown_media: return ErrorCode::disk_media_error;
-    case DeviceError::not_ready: return ErrorCode::device_timeout;
-    case DeviceError::general_failure: break;
+    case DeviceError::permission_denied:
+      return ErrorCode::permission_denied;
+    case DeviceError::unit_unknown:
+      return ErrorCode::device_unavailable;
+    case DeviceError::out_of_paper:
+      return ErrorCode::out_of_paper;
+    case DeviceError::write_fault:
+      return ErrorCode::device_fault;
+    case DeviceError::disk_not_ready:
+      return ErrorCode::disk_not_ready;
+    case DeviceError::unknown_media:
+      return ErrorCode::disk_media_error;
+    case DeviceError::not_ready:
+      return ErrorCode::device_timeout;
+    case DeviceError::general_failure:
+      break;
   }
   return ErrorCode::device_io_error;
 }
@@ -30,6 +38,8 @@ void end_program(Run& run) {
   throw EndRequested{};
 }
 
-void module_end(Run& run) { end_program(run); }
+void module_end(Run& run) {
+  end_program(run);
+}
 
 }  // namespace zant

@@ -1,10 +1,10 @@
-#include "screen/font.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "screen/font.hpp"
 
 namespace zant::testing {
 namespace {

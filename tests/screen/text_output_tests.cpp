@@ -1,10 +1,9 @@
-#include "screen/text_output.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "screen/font.hpp"
+#include "screen/text_output.hpp"
 #include "support/raster_compare.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -93,12 +92,9 @@ TEST_F(TextOutput, FitCheckAndWrap) {
     TextPosition after;
   };
   const Case cases[] = {
-      {{5, 1}, 80, {5, 1}, {5, 80}, {6, 1}},
-      {{5, 1}, 100, {5, 1}, {6, 20}, {7, 1}},
-      {{5, 78}, 3, {5, 78}, {5, 80}, {6, 1}},
-      {{5, 78}, 4, {6, 1}, {6, 4}, {7, 1}},
-      {{5, 81}, 2, {6, 1}, {6, 2}, {7, 1}},
-      {{24, 70}, 20, {24, 1}, {24, 20}, {24, 1}},
+      {{5, 1}, 80, {5, 1}, {5, 80}, {6, 1}},  {{5, 1}, 100, {5, 1}, {6, 20}, {7, 1}},
+      {{5, 78}, 3, {5, 78}, {5, 80}, {6, 1}}, {{5, 78}, 4, {6, 1}, {6, 4}, {7, 1}},
+      {{5, 81}, 2, {6, 1}, {6, 2}, {7, 1}},   {{24, 70}, 20, {24, 1}, {24, 20}, {24, 1}},
   };
   for (const Case& c : cases) {
     run.screen.raster.fill(0);
@@ -112,8 +108,8 @@ TEST_F(TextOutput, FitCheckAndWrap) {
         << c.at.row << "," << c.at.column << " length " << c.length;
     EXPECT_EQ(cell_char(c.last_char.row - scrolled, c.last_char.column), 'L')
         << c.at.row << "," << c.at.column << " length " << c.length;
-    EXPECT_EQ(run.screen.cursor, c.after) << c.at.row << "," << c.at.column << " length "
-                                          << c.length;
+    EXPECT_EQ(run.screen.cursor, c.after)
+        << c.at.row << "," << c.at.column << " length " << c.length;
   }
 }
 
@@ -135,13 +131,19 @@ TEST_F(TextOutput, LocateLimits) {
   };
   const TextPosition start{7, 9};
   const Case cases[] = {
-      {25, 1, true, {25, 1}},          {1, 80, true, {1, 80}},
-      {std::nullopt, 3, true, {7, 3}}, {4, std::nullopt, true, {4, 9}},
+      {25, 1, true, {25, 1}},
+      {1, 80, true, {1, 80}},
+      {std::nullopt, 3, true, {7, 3}},
+      {4, std::nullopt, true, {4, 9}},
       {std::nullopt, std::nullopt, true, start},
-      {26, 1, false, start},           {0, 1, false, start},
-      {1, 0, false, start},            {1, 81, false, start},
-      {-1, 1, false, start},           {256, 1, false, start},
-      {1, 256, false, start},          {3, -5, false, start},
+      {26, 1, false, start},
+      {0, 1, false, start},
+      {1, 0, false, start},
+      {1, 81, false, start},
+      {-1, 1, false, start},
+      {256, 1, false, start},
+      {1, 256, false, start},
+      {3, -5, false, start},
       {std::nullopt, 81, false, start},
   };
   for (const Case& c : cases) {

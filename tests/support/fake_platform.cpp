@@ -2,7 +2,9 @@
 
 namespace zant::testing {
 
-FakePlatform::FakePlatform() { blank_console(); }
+FakePlatform::FakePlatform() {
+  blank_console();
+}
 
 std::string FakePlatform::console_row(int row) const {
   std::string text = console_rows[static_cast<std::size_t>(row - 1)];
@@ -105,7 +107,8 @@ void FakePlatform::blank_console() {
 void FakePlatform::console_put(char ch) {
   auto line_feed = [this] {
     if (console_cursor.row == 25) {
-      for (std::size_t r = 0; r + 1 < console_rows.size(); ++r) console_rows[r] = console_rows[r + 1];
+      for (std::size_t r = 0; r + 1 < console_rows.size(); ++r)
+        console_rows[r] = console_rows[r + 1];
       console_rows.back().assign(80, ' ');
     } else {
       ++console_cursor.row;

@@ -69,6 +69,11 @@ class FakePlatform final : public OperatingSystem, public VideoService, public K
   // The console row r (1 to 25) with trailing blanks cut.
   std::string console_row(int row) const;
   void type(std::uint8_t character, std::uint8_t scan) { keystrokes.push_back({character, scan}); }
+  // Scripts the dates of the next calls from the first on.
+  void set_dates(std::vector<CalendarDate> next) {
+    dates = std::move(next);
+    date_index_ = 0;
+  }
 
   // OperatingSystem
   OsVersion version() override { return os_version; }

@@ -9,7 +9,9 @@ int run_module(FakePlatform& fake, const Module& module) {
   return start_up(platform, module);
 }
 
-int run_calendar(FakePlatform& fake) { return run_module(fake, kCalendarModule); }
+int run_calendar(FakePlatform& fake) {
+  return run_module(fake, kCalendarModule);
+}
 
 FakePlatform monochrome_fake() {
   FakePlatform fake;

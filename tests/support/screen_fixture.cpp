@@ -8,8 +8,8 @@ char ScreenTest::cell_char(int row, int column) const {
   Glyph cell{};
   for (int line = 0; line < 8; ++line) {
     cell[static_cast<std::size_t>(line)] =
-        run.screen.raster[static_cast<std::size_t>(((row - 1) * 8 + line) * kBytesPerLine +
-                                                   column - 1)];
+        run.screen
+            .raster[static_cast<std::size_t>(((row - 1) * 8 + line) * kBytesPerLine + column - 1)];
   }
   for (int code = 32; code < 127; ++code) {
     if (glyph_of(static_cast<std::uint8_t>(code)) == cell) return static_cast<char>(code);
@@ -23,6 +23,8 @@ std::string ScreenTest::row_text(int row, int column, int count) const {
   return text;
 }
 
-bool ScreenTest::cell_blank(int row, int column) const { return cell_char(row, column) == ' '; }
+bool ScreenTest::cell_blank(int row, int column) const {
+  return cell_char(row, column) == ' ';
+}
 
 }  // namespace zant::testing

@@ -1,11 +1,10 @@
-#include "system/key_polling.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "support/fake_platform.hpp"
+#include "system/key_polling.hpp"
 #include "system/run.hpp"
 #include "system/run_end.hpp"
 
@@ -34,7 +33,9 @@ class KeyPolling : public ::testing::Test {
   zant::Run run;
 };
 
-std::string extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string extended(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 
 TEST_F(KeyPolling, OneKeystrokeOneResult) {
   struct Case {
@@ -45,15 +46,15 @@ TEST_F(KeyPolling, OneKeystrokeOneResult) {
       {{'a', 0x1E}, "a"},
       {{'A', 0x1E}, "A"},
       {{13, 0x1C}, "\r"},
-      {{3, 0x2E}, "\x03"},  // Ctrl+C is a key like any other
-      {{0, 0x3B}, extended(0x3B)},                                 // F1
-      {{0, 0x48}, extended(0x48)},                                 // Up
-      {{224, 0x48}, extended(0x48)},                               // Up of the cursor block
+      {{3, 0x2E}, "\x03"},            // Ctrl+C is a key like any other
+      {{0, 0x3B}, extended(0x3B)},    // F1
+      {{0, 0x48}, extended(0x48)},    // Up
+      {{224, 0x48}, extended(0x48)},  // Up of the cursor block
       {{240, 0x10}, extended(0x10)},
-      {{0, 0x4C}, ""},                                             // keypad 5, NumLock off
-      {{0, 0x8D}, ""},                                             // Ctrl+Up
-      {{0, 0x1C}, ""},                                             // Alt+Enter
-      {{0, 0x01}, ""},                                             // Alt+Esc
+      {{0, 0x4C}, ""},  // keypad 5, NumLock off
+      {{0, 0x8D}, ""},  // Ctrl+Up
+      {{0, 0x1C}, ""},  // Alt+Enter
+      {{0, 0x01}, ""},  // Alt+Esc
       {{253, 0}, ""},
       {{254, 0}, "\xFE"},
       {{255, 0}, "\xFF"},
@@ -69,9 +70,9 @@ TEST_F(KeyPolling, OneKeystrokeOneResult) {
 // Every scan code: the recognised ones come back as code 0 and the scan code, all
 // others are dropped.
 TEST_F(KeyPolling, RecognisedExtendedKeys) {
-  const std::vector<std::pair<int, int>> recognised = {
-      {0x03, 0x03}, {0x0F, 0x19}, {0x1E, 0x26}, {0x2C, 0x32}, {0x3B, 0x44}, {0x47, 0x49},
-      {0x4B, 0x4B}, {0x4D, 0x4D}, {0x4F, 0x8C}};
+  const std::vector<std::pair<int, int>> recognised = {{0x03, 0x03}, {0x0F, 0x19}, {0x1E, 0x26},
+                                                       {0x2C, 0x32}, {0x3B, 0x44}, {0x47, 0x49},
+                                                       {0x4B, 0x4B}, {0x4D, 0x4D}, {0x4F, 0x8C}};
   for (int scan = 1; scan < 256; ++scan) {
     bool expected = false;
     for (const auto& [low, high] : recognised) expected = expected || (scan >= low && scan <= high);

@@ -1,5 +1,3 @@
-#include "system/reals.hpp"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_platform.hpp"
+#include "system/reals.hpp"
 #include "system/run.hpp"
 #include "system/run_end.hpp"
 
@@ -38,7 +37,9 @@ class Reals : public ::testing::Test {
   zant::Run run;
 };
 
-Single from_bits(std::uint32_t bits) { return std::bit_cast<Single>(bits); }
+Single from_bits(std::uint32_t bits) {
+  return std::bit_cast<Single>(bits);
+}
 
 // Ties go to even; a wrong rounding (half up, truncation) fails these first.
 TEST_F(Reals, RoundToIntegerTiesToEvenAndRangeLimits) {
@@ -48,12 +49,12 @@ TEST_F(Reals, RoundToIntegerTiesToEvenAndRangeLimits) {
     bool overflows;
   };
   const Case cases[] = {
-      {2.5L, 2, false},         {3.5L, 4, false},          {-2.5L, -2, false},
-      {-3.5L, -4, false},       {0.5L, 0, false},          {-0.5L, 0, false},
-      {1.5L, 2, false},         {2.4999999L, 2, false},    {2.5000001L, 3, false},
-      {32767.0L, 32767, false}, {32767.4L, 32767, false},  {32767.5L, 0, true},
+      {2.5L, 2, false},           {3.5L, 4, false},           {-2.5L, -2, false},
+      {-3.5L, -4, false},         {0.5L, 0, false},           {-0.5L, 0, false},
+      {1.5L, 2, false},           {2.4999999L, 2, false},     {2.5000001L, 3, false},
+      {32767.0L, 32767, false},   {32767.4L, 32767, false},   {32767.5L, 0, true},
       {-32768.0L, -32768, false}, {-32768.5L, -32768, false}, {-32768.6L, 0, true},
-      {40000.0L, 0, true},      {-1e30L, 0, true},         {1e300L, 0, true},
+      {40000.0L, 0, true},        {-1e30L, 0, true},          {1e300L, 0, true},
   };
   for (const Case& c : cases) {
     Integer result = 0;
@@ -98,10 +99,9 @@ TEST_F(Reals, CompareRealsAtExactValues) {
   for (const Case& c : cases) {
     EXPECT_EQ(compare_reals(run, here(), c.first, c.second), c.expected);
   }
-  EXPECT_EQ(error_of([&] {
-              compare_reals(run, here(), std::numeric_limits<Wide>::quiet_NaN(), 1.0L);
-            }),
-            ErrorCode::overflow);
+  EXPECT_EQ(
+      error_of([&] { compare_reals(run, here(), std::numeric_limits<Wide>::quiet_NaN(), 1.0L); }),
+      ErrorCode::overflow);
 }
 
 TEST_F(Reals, StoringAndDividingCheckTheirFaults) {
@@ -112,11 +112,9 @@ TEST_F(Reals, StoringAndDividingCheckTheirFaults) {
             ErrorCode::overflow);
   // Underflow is silent.
   EXPECT_EQ(store_single(run, here(), 1e-50L), 0.0f);
-  EXPECT_EQ(error_of([&] { wide_quotient(run, here(), 1.0L, 0.0L); }),
-            ErrorCode::division_by_zero);
+  EXPECT_EQ(error_of([&] { wide_quotient(run, here(), 1.0L, 0.0L); }), ErrorCode::division_by_zero);
   EXPECT_EQ(error_of([&] { wide_quotient(run, here(), 0.0L, 0.0L); }), ErrorCode::overflow);
-  EXPECT_EQ(error_of([&] { wide_quotient(run, here(), 1e4000L, 1e-4000L); }),
-            ErrorCode::overflow);
+  EXPECT_EQ(error_of([&] { wide_quotient(run, here(), 1e4000L, 1e-4000L); }), ErrorCode::overflow);
   EXPECT_EQ(wide_quotient(run, here(), 3.0L, 2.0L), 1.5L);
 }
 
@@ -131,12 +129,16 @@ TEST_F(Reals, LoopRuleGivesTheCalendarsLoopValues) {
     std::uint32_t leaves_at;
   };
   const Case cases[] = {
-      {3.0f, 26.0f, 4.8f, {0x40400000, 0x40F9999A, 0x4149999A, 0x418B3334, 0x41B1999A},
-       0x41D80000},
-      {0.3f, 7.3f, 1.14f,
+      {3.0f, 26.0f, 4.8f, {0x40400000, 0x40F9999A, 0x4149999A, 0x418B3334, 0x41B1999A}, 0x41D80000},
+      {0.3f,
+       7.3f,
+       1.14f,
        {0x3E99999A, 0x3FB851EC, 0x40251EB8, 0x406E147A, 0x409B851E, 0x40BFFFFF, 0x40E47AE0},
        0x41047AE1},
-      {8.0f, 200.0f, 39.0f, {0x41000000, 0x423C0000, 0x42AC0000, 0x42FA0000, 0x43240000},
+      {8.0f,
+       200.0f,
+       39.0f,
+       {0x41000000, 0x423C0000, 0x42AC0000, 0x42FA0000, 0x43240000},
        0x434B0000},
       {5.0f, 4.0f, 1.0f, {}, 0x40A00000},
   };

@@ -1,5 +1,3 @@
-#include "system/start_up.hpp"
-
 #include <gtest/gtest.h>
 
 #include "support/fake_platform.hpp"
@@ -7,6 +5,7 @@
 #include "support/run_program.hpp"
 #include "system/run.hpp"
 #include "system/run_end.hpp"
+#include "system/start_up.hpp"
 
 namespace zant::testing {
 namespace {
@@ -40,8 +39,8 @@ TEST(StartUp, MonochromeDisplayGetsTheReportAndTheKeyPrompt) {
   EXPECT_TRUE(site_is_at(site_from_address(address),
                          place_in_source("calendar/calendar_main.cpp", "set_screen_mode(")))
       << address;
-  EXPECT_EQ(fake.standard_output, expected_mode_report() + address +
-                                      "\r\n\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(fake.standard_output,
+            expected_mode_report() + address + "\r\n\r\nHit any key to return to system\r\n");
   EXPECT_EQ(fake.console_row(1), "");
   EXPECT_EQ(fake.console_row(2), "Illegal function call in module ZANT     at address " + address);
   EXPECT_EQ(fake.console_row(3), "");
@@ -195,17 +194,28 @@ TEST(StartUp, MessageTable) {
     const char* message;
   };
   const Case cases[] = {
-      {5, "Illegal function call"},   {6, "Overflow"},
-      {7, "Out of memory"},           {11, "Division by zero"},
-      {13, "Type mismatch"},          {14, "Out of string space"},
-      {16, "String formula too complex"}, {24, "Device timeout"},
-      {25, "Device fault"},           {27, "Out of paper"},
-      {57, "Device I/O error"},       {68, "Device unavailable"},
-      {70, "Permission denied"},      {71, "Disk not ready"},
-      {72, "Disk-media error"},       {255, "Unprintable error"},
-      {1, "Unprintable error"},       {200, "Unprintable error"},
-      {0x9000, "String space corrupt"}, {0x9007, "Out of stack space"},
-      {0x9800, "Requires DOS 2.10 or later"}, {0x9802, "Out of memory"},
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {7, "Out of memory"},
+      {11, "Division by zero"},
+      {13, "Type mismatch"},
+      {14, "Out of string space"},
+      {16, "String formula too complex"},
+      {24, "Device timeout"},
+      {25, "Device fault"},
+      {27, "Out of paper"},
+      {57, "Device I/O error"},
+      {68, "Device unavailable"},
+      {70, "Permission denied"},
+      {71, "Disk not ready"},
+      {72, "Disk-media error"},
+      {255, "Unprintable error"},
+      {1, "Unprintable error"},
+      {200, "Unprintable error"},
+      {0x9000, "String space corrupt"},
+      {0x9007, "Out of stack space"},
+      {0x9800, "Requires DOS 2.10 or later"},
+      {0x9802, "Out of memory"},
   };
   for (const Case c : cases) {
     EXPECT_EQ(error_message(static_cast<ErrorCode>(c.code)), c.message) << c.code;

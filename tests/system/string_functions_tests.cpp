@@ -1,5 +1,3 @@
-#include "system/string_functions.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "support/fake_platform.hpp"
 #include "system/run.hpp"
 #include "system/run_end.hpp"
+#include "system/string_functions.hpp"
 
 namespace zant::testing {
 namespace {
@@ -66,8 +65,9 @@ TEST_F(StringFunctions, SubstringTakesWhatTheTextHasLeft) {
     const char* expected;
   };
   const Case cases[] = {
-      {4, 2, "07"}, {10, 5, "9"}, {11, 1, ""}, {1, 0, ""}, {1, 10, "09-07-2009"},
-      {1, 32767, "09-07-2009"}, {32767, 1, ""},
+      {4, 2, "07"},   {10, 5, "9"},          {11, 1, ""},
+      {1, 0, ""},     {1, 10, "09-07-2009"}, {1, 32767, "09-07-2009"},
+      {32767, 1, ""},
   };
   for (const Case& c : cases) {
     const Text result = substring(run, here(), temporary("09-07-2009"), c.start, c.length);
@@ -78,8 +78,8 @@ TEST_F(StringFunctions, SubstringTakesWhatTheTextHasLeft) {
 }
 
 TEST_F(StringFunctions, SubstringRefusesANegativeLengthAndAStartBelowOne) {
-  for (const auto& [start, length] : std::vector<std::pair<Integer, Integer>>{
-           {0, 2}, {4, -1}, {-3, 2}, {0, -1}}) {
+  for (const auto& [start, length] :
+       std::vector<std::pair<Integer, Integer>>{{0, 2}, {4, -1}, {-3, 2}, {0, -1}}) {
     EXPECT_EQ(error_of([&] { substring(run, here(), "09-07-2009", start, length); }),
               ErrorCode::illegal_function_call)
         << start << "," << length;
@@ -120,8 +120,7 @@ TEST_F(StringFunctions, StringsEqualComparesLengthAndBytes) {
 TEST_F(StringFunctions, TemporaryStringLimits) {
   std::vector<Text> alive;
   for (int i = 0; i < kMaxTemporaryStrings; ++i) alive.push_back(temporary("x"));
-  EXPECT_EQ(error_of([&] { temporary("one too many"); }),
-            ErrorCode::string_formula_too_complex);
+  EXPECT_EQ(error_of([&] { temporary("one too many"); }), ErrorCode::string_formula_too_complex);
   EXPECT_EQ(run.strings.alive_count(), 0);
 
   const std::string half(kStringSpaceBytes / 2, 'h');
