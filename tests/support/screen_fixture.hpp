@@ -7,15 +7,13 @@
 #include <string>
 
 #include "screen/screen_mode.hpp"
-#include "support/fake_platform.hpp"
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "support/run_fixture.hpp"
 
 namespace zant::testing {
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public RunTest {
  protected:
-  ScreenTest() : platform_(fake.platform()), run(platform_) {
+  ScreenTest() {
     run.state.graphics_mode_available = true;
     run.state.redirection_known = true;
     set_screen_mode(run, here(), kGraphicsScreenMode);
@@ -26,24 +24,6 @@ class ScreenTest : public ::testing::Test {
   // The characters of a row from a column on, as cell_char reads them.
   std::string row_text(int row, int column, int count) const;
   bool cell_blank(int row, int column) const;
-  // Runs an operation that must fail; returns the error it raised.
-  template <typename Operation>
-  ErrorCode error_of(Operation&& operation) {
-    try {
-      operation();
-    } catch (const RunTimeErrorRaised&) {
-      return run.state.error_code;
-    }
-    return ErrorCode::none;
-  }
-
-  FakePlatform fake;
-
- private:
-  Platform platform_;
-
- protected:
-  zant::Run run;
 };
 
 }  // namespace zant::testing

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_platform.hpp"
+#include "support/run_fixture.hpp"
 #include "system/key_polling.hpp"
 #include "system/run.hpp"
 #include "system/run_end.hpp"
@@ -11,9 +11,9 @@
 namespace zant::testing {
 namespace {
 
-class KeyPolling : public ::testing::Test {
+class KeyPolling : public RunTest {
  protected:
-  KeyPolling() : platform_(fake.platform()), run(platform_) {
+  KeyPolling() {
     run.state.enhanced_keyboard = true;
     run.state.standard_input_is_console = true;
   }
@@ -23,14 +23,6 @@ class KeyPolling : public ::testing::Test {
     run.strings.consume(key);
     return text;
   }
-
-  FakePlatform fake;
-
- private:
-  Platform platform_;
-
- protected:
-  zant::Run run;
 };
 
 std::string extended(int scan) {

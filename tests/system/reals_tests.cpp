@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "support/fake_platform.hpp"
+#include "support/run_fixture.hpp"
 #include "system/reals.hpp"
 #include "system/run.hpp"
 #include "system/run_end.hpp"
@@ -14,28 +14,7 @@
 namespace zant::testing {
 namespace {
 
-class Reals : public ::testing::Test {
- protected:
-  Reals() : platform_(fake.platform()), run(platform_) {}
-
-  template <typename Operation>
-  ErrorCode error_of(Operation&& operation) {
-    try {
-      operation();
-    } catch (const RunTimeErrorRaised&) {
-      return run.state.error_code;
-    }
-    return ErrorCode::none;
-  }
-
-  FakePlatform fake;
-
- private:
-  Platform platform_;
-
- protected:
-  zant::Run run;
-};
+using Reals = RunTest;
 
 Single from_bits(std::uint32_t bits) {
   return std::bit_cast<Single>(bits);

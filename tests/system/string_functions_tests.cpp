@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_platform.hpp"
+#include "support/run_fixture.hpp"
 #include "system/run.hpp"
 #include "system/run_end.hpp"
 #include "system/string_functions.hpp"
@@ -11,28 +11,9 @@
 namespace zant::testing {
 namespace {
 
-class StringFunctions : public ::testing::Test {
+class StringFunctions : public RunTest {
  protected:
-  StringFunctions() : platform_(fake.platform()), run(platform_) {}
-
-  template <typename Operation>
-  ErrorCode error_of(Operation&& operation) {
-    try {
-      operation();
-    } catch (const RunTimeErrorRaised&) {
-      return run.state.error_code;
-    }
-    return ErrorCode::none;
-  }
   Text temporary(std::string_view bytes) { return run.strings.make(run, here(), bytes); }
-
-  FakePlatform fake;
-
- private:
-  Platform platform_;
-
- protected:
-  zant::Run run;
 };
 
 TEST_F(StringFunctions, DateStringIsMonthDayYearWithFourDigitYears) {
