@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/graphics_screen.hpp"
@@ -52,7 +52,8 @@ struct Segment {
   bool second_cut = false;
 };
 
-// Writes pixels in one colour under the style pattern, one pattern bit per pixel visited.
+// The colour and the style pattern of one call, and how far along the pattern the call
+// has got; the edges of a box share one Pen.
 class Pen {
  public:
   Pen(GraphicsScreen& screen, int colour, Integer style)
@@ -60,18 +61,17 @@ class Pen {
 
   bool solid() const { return pattern_ == 0xFFFFu; }
   int colour() const { return colour_; }
+  std::uint16_t pattern() const { return pattern_; }
+  // The pattern bit of the next pixel visited.
+  std::uint16_t next_bit() const { return next_bit_; }
+  void resume_at(std::uint16_t bit) { next_bit_ = bit; }
   GraphicsScreen& screen() { return screen_; }
-
-  void visit(std::int32_t x_px, std::int32_t y_px) {
-    if ((pattern_ & bit_) != 0) set_pixel(screen_, x_px, y_px, colour_);
-    bit_ = static_cast<std::uint16_t>(bit_ == 1u ? 0x8000u : bit_ >> 1);
-  }
 
  private:
   GraphicsScreen& screen_;
   int colour_;
   std::uint16_t pattern_;
-  std::uint16_t bit_ = 0x8000u;
+  std::uint16_t next_bit_ = 0x8000u;
 };
 
 // The coordinate that a Single gives: rounded to nearest, ties to even, as a 32-bit
@@ -81,12 +81,13 @@ Integer coordinate_of(Run& run, CallSite site, Single value) {
   if (!(value >= -2147483648.0f && value < 2147483648.0f)) {
     raise_run_time_error(run, site, ErrorCode::overflow);
   }
-  // Every Single at or beyond 2^23 is whole, so rounding never leaves the 32-bit range.
+  // The floor by truncation, corrected below zero; exact, as |value| < 2^31. Every Single
+  // at or beyond 2^23 is whole, so rounding up never leaves the 32-bit range.
   const double exact = value;
-  double whole = std::floor(exact);
-  const double fraction = exact - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  const auto as_integer = static_cast<std::int64_t>(whole);
+  auto as_integer = static_cast<std::int64_t>(exact);
+  if (exact < static_cast<double>(as_integer)) --as_integer;
+  const double fraction = exact - static_cast<double>(as_integer);
+  if (fraction > 0.5 || (fraction == 0.5 && (as_integer & 1) != 0)) ++as_integer;
   return static_cast<Integer>(static_cast<std::uint16_t>(as_integer & 0xFFFF));
 }
 
@@ -187,37 +188,57 @@ bool clip(Run& run, CallSite site, Segment& s, const ClipBox& box) {
 // ---- drawing ----
 
 // Visits major + 1 pixels from the start; the minor coordinate of the k-th one is the
-// start's moved by floor(k x minor / major + 3/4).
+// start's moved by floor(k x minor / major + 3/4). The pixel is tracked as a byte of the
+// raster and a bit in it: a step right rotates the bit and carries into the next byte, a
+// step up or down moves by one line of bytes. Everything the loop touches is a local, so
+// the byte writes cannot make the compiler reload it.
 void step(Pen& pen, const Segment& s) {
   const bool from_first = s.x1 < s.x2 || (s.x1 == s.x2 && !s.second_cut);
-  std::int32_t x = from_first ? s.x1 : s.x2;
-  std::int32_t y = from_first ? s.y1 : s.y2;
+  const std::int32_t x = from_first ? s.x1 : s.x2;
+  const std::int32_t y = from_first ? s.y1 : s.y2;
   const std::int32_t dx = (from_first ? s.x2 : s.x1) - x;  // never negative
   const std::int32_t dy = (from_first ? s.y2 : s.y1) - y;
-  const std::int32_t y_step = dy < 0 ? -1 : 1;
   const std::int32_t dy_abs = dy < 0 ? -dy : dy;
   const bool x_major = dx >= dy_abs;
   const std::int32_t major = x_major ? dx : dy_abs;
   const std::int32_t minor = x_major ? dy_abs : dx;
-  std::int32_t error = 4 * minor - major;
-  for (std::int32_t k = 0; k <= major; ++k) {
-    pen.visit(x, y);
-    if (error >= 0) {
-      if (x_major) {
-        y += y_step;
-      } else {
-        ++x;
-      }
-      error += 4 * (minor - major);
-    } else {
-      error += 4 * minor;
+
+  std::uint8_t* const raster = pen.screen().raster.data();
+  const std::ptrdiff_t line_step = dy < 0 ? -kBytesPerLine : kBytesPerLine;
+  const std::uint16_t pattern = pen.pattern();
+  std::uint16_t pattern_bit = pen.next_bit();
+  std::ptrdiff_t byte = std::ptrdiff_t{y} * kBytesPerLine + x / 8;
+  auto bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
+  // All ones in colour 1, all zeros in colour 0: the bits that a written pixel takes.
+  const auto colour_bits = static_cast<std::uint8_t>(pen.colour() != 0 ? 0xFFu : 0x00u);
+  const auto write = [raster, colour_bits](std::ptrdiff_t at, std::uint8_t mask) {
+    std::uint8_t& target = raster[at];
+    target = static_cast<std::uint8_t>((target & ~mask) | (colour_bits & mask));
+  };
+  if (dx == 0) {
+    // Vertical (minor = 0): the error term never lets the minor coordinate move.
+    for (std::int32_t k = 0; k <= major; ++k, byte += line_step) {
+      if ((pattern & pattern_bit) != 0) write(byte, bit);
+      pattern_bit = std::rotr(pattern_bit, 1);
     }
-    if (x_major) {
-      ++x;
-    } else {
-      y += y_step;
+    pen.resume_at(pattern_bit);
+    return;
+  }
+  std::int32_t error = 4 * minor - major;
+  // The byte and bit move on after the last pixel too, but are not written there.
+  for (std::int32_t k = 0; k <= major; ++k) {
+    if ((pattern & pattern_bit) != 0) write(byte, bit);
+    pattern_bit = std::rotr(pattern_bit, 1);
+    const bool minor_moves = error >= 0;
+    error += minor_moves ? 4 * (minor - major) : 4 * minor;
+    const bool moves_right = x_major || minor_moves;
+    if (x_major ? minor_moves : true) byte += line_step;
+    if (moves_right) {
+      bit = std::rotr(bit, 1);
+      if (bit == 0x80u) ++byte;
     }
   }
+  pen.resume_at(pattern_bit);
 }
 
 void draw_segment(Run& run, CallSite site, Pen& pen, Segment s, const ClipBox& box) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,40 @@ TEST_F(Lines, ClippingDivisionsRefuseDividendsTooLargeForTheirDivisor) {
     EXPECT_EQ(run.drawing.graphics_cursor,
               (PixelPoint{static_cast<Integer>(c.b.x), static_cast<Integer>(c.b.y)}));
     EXPECT_TRUE(rasters_equal(run.screen.raster, Raster{})) << name_of(c.a, c.b);
+  }
+}
+
+// Arbitrary end points, kinds and styles never draw outside the viewport, here a smaller
+// one so that a stray pixel shows, nor outside the raster when the viewport reaches beyond
+// it. Overflows of the clipping divisions are allowed; nothing else may be raised.
+TEST_F(Lines, ArbitraryCallsDrawOnlyInsideTheViewport) {
+  std::mt19937 random(20090907u);
+  std::uniform_int_distribution<int> any_integer(-32768, 32767);
+  std::uniform_int_distribution<int> near_screen(-700, 1400);
+  const GraphicsViewport viewports[] = {{100, 199, 50, 99}, {-5000, 30000, -1, 32767}};
+  for (const GraphicsViewport& viewport : viewports) {
+    run.drawing.graphics_viewport = viewport;
+    run.screen.raster.fill(0);
+    for (int i = 0; i < 20000; ++i) {
+      auto coordinate = [&] {
+        return static_cast<Integer>(i % 2 == 0 ? any_integer(random) : near_screen(random));
+      };
+      const LinePoint a = LinePoint::integers(coordinate(), coordinate());
+      const LinePoint b = LinePoint::integers(coordinate(), coordinate());
+      const auto style = static_cast<Integer>(any_integer(random));
+      const auto kind = static_cast<Integer>(i % 3);
+      const ErrorCode error = error_of([&] { draw_line(run, here(), a, b, 1, style, kind); });
+      ASSERT_TRUE(error == ErrorCode::none || error == ErrorCode::overflow);
+    }
+    for (int y = 0; y < kScreenHeightPx; ++y) {
+      for (int x = 0; x < kScreenWidthPx; ++x) {
+        const bool inside = x >= viewport.x_min && x <= viewport.x_max && y >= viewport.y_min &&
+                            y <= viewport.y_max;
+        if (!inside) {
+          ASSERT_EQ(pixel_at(run.screen, x, y), 0) << "x " << x << " y " << y;
+        }
+      }
+    }
   }
 }
 
