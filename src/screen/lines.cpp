@@ -190,8 +190,8 @@ bool clip(Run& run, CallSite site, Segment& s, const ClipBox& box) {
 // Visits major + 1 pixels from the start; the minor coordinate of the k-th one is the
 // start's moved by floor(k x minor / major + 3/4). The pixel is tracked as a byte of the
 // raster and a bit in it: a step right rotates the bit and carries into the next byte, a
-// step up or down moves by one line of bytes. Everything the loop touches is a local, so
-// the byte writes cannot make the compiler reload it.
+// step up or down moves by one line of bytes. The loop works on locals only: a byte
+// write may alias anything, and would otherwise force the Pen to be read again.
 void step(Pen& pen, const Segment& s) {
   const bool from_first = s.x1 < s.x2 || (s.x1 == s.x2 && !s.second_cut);
   const std::int32_t x = from_first ? s.x1 : s.x2;
@@ -231,9 +231,8 @@ void step(Pen& pen, const Segment& s) {
     pattern_bit = std::rotr(pattern_bit, 1);
     const bool minor_moves = error >= 0;
     error += minor_moves ? 4 * (minor - major) : 4 * minor;
-    const bool moves_right = x_major || minor_moves;
-    if (x_major ? minor_moves : true) byte += line_step;
-    if (moves_right) {
+    if (!x_major || minor_moves) byte += line_step;
+    if (x_major || minor_moves) {
       bit = std::rotr(bit, 1);
       if (bit == 0x80u) ++byte;
     }
@@ -269,8 +268,9 @@ void draw_filled_box(GraphicsScreen& screen, int colour, PixelPoint a, PixelPoin
 }
 
 void require_graphics_mode(Run& run, CallSite site) {
-  if (!in_graphics_mode(run.screen))
+  if (!in_graphics_mode(run.screen)) {
     raise_run_time_error(run, site, ErrorCode::illegal_function_call);
+  }
 }
 
 }  // namespace
