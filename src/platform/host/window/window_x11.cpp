@@ -1,0 +1,74 @@
+#include "platform/host/window/window_x11.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ZANT_WINDOW_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace zant::host {
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ZANT_WINDOW_X11)
+
+namespace {
+
+// The atoms listed in a property of the root window; nothing when it is not set.
+bool root_lists_atom(Display* display, const char* property_name, Atom wanted) {
+  const Atom property = XInternAtom(display, property_name, True);
+  if (property == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False,
+                                     XA_ATOM, &type, &format, &count, &remaining, &data);
+  bool found = false;
+  if (got == Success && data != nullptr && format == 32) {
+    // Format 32 properties come back as an array of long, whatever the width of long.
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+bool root_has_property(Display* display, const char* property_name) {
+  const Atom property = XInternAtom(display, property_name, True);
+  if (property == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False,
+                                     AnyPropertyType, &type, &format, &count, &remaining, &data);
+  if (data != nullptr) XFree(data);
+  return got == Success && type != 0 && count > 0;
+}
+
+}  // namespace
+
+bool window_manager_does_full_screen(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return true;
+  if (info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+  return full_screen != 0 && root_has_property(display, "_NET_SUPPORTING_WM_CHECK") &&
+         root_lists_atom(display, "_NET_SUPPORTED", full_screen);
+}
+
+#else
+
+bool window_manager_does_full_screen(SDL_Window* window) {
+  (void)window;
+  return true;
+}
+
+#endif
+
+}  // namespace zant::host
