@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -70,6 +71,16 @@ std::string format_single(Single value) {
   if (std::isnan(value)) return text + "NAN";
   if (std::isinf(value)) return text + "INF";
   if (value == 0.0f) return " 0";  // negative zero included
+
+  // A whole number of at most seven digits is its own seven-digit rounding: its plain
+  // form is just its decimal digits. The page prints only such numbers.
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e7f && magnitude == std::trunc(magnitude)) {
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits,
+                                   static_cast<std::uint32_t>(magnitude)).ptr;
+    return text.append(digits, end);
+  }
 
   const DecimalDigits decimal = round_to_printed_digits(std::fabs(value));
   const std::string_view digits = decimal.digits;

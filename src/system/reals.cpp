@@ -1,6 +1,7 @@
 #include "system/reals.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "system/run_end.hpp"
@@ -35,11 +36,14 @@ Integer round_to_integer(Run& run, CallSite site, Wide value) {
   if (std::isnan(value) || std::fabs(value) > Wide{65536}) {
     raise_run_time_error(run, site, ErrorCode::overflow);
   }
-  // Below 2^16 both the floor and the fraction are exact in the wider format.
-  Wide whole = std::floor(value);
-  const Wide fraction = value - whole;
-  if (fraction > Wide{0.5} || (fraction == Wide{0.5} && std::fmod(whole, Wide{2}) != 0)) {
-    whole += 1;
+  // Below 2^16 the truncated whole part and the fraction are exact in the wider format.
+  auto whole = static_cast<std::int32_t>(value);
+  const Wide fraction = value - static_cast<Wide>(whole);
+  const Wide half{0.5};
+  if (fraction > half || (fraction == half && (whole & 1) != 0)) {
+    ++whole;
+  } else if (fraction < -half || (fraction == -half && (whole & 1) != 0)) {
+    --whole;
   }
   if (whole < std::numeric_limits<Integer>::min() || whole > std::numeric_limits<Integer>::max()) {
     raise_run_time_error(run, site, ErrorCode::overflow);
