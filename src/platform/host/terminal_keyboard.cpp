@@ -1,70 +1,63 @@
 #include "platform/host/terminal_keyboard.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace zant::host {
 
 namespace {
-constexpr int kPollSliceMs = 5;
+constexpr int kWaitSliceMs = 20;
 }
 
-TerminalKeyboard::TerminalKeyboard() {
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) closed_ = true;
-}
+TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session)
+    : session_(std::move(session)), closed_(session_ == nullptr) {}
 
-TerminalKeyboard::~TerminalKeyboard() {
-  if (raw_) (void)tcsetattr(fd_, TCSAFLUSH, &saved_);
-  if (fd_ >= 0) close(fd_);
-}
-
-bool TerminalKeyboard::ensure_raw() {
+bool TerminalKeyboard::usable() {
   if (closed_) return false;
-  if (raw_) return true;
-  if (tcgetattr(fd_, &saved_) != 0) {
-    closed_ = true;
-    return false;
-  }
-  termios raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
-    closed_ = true;
-    return false;
-  }
-  raw_ = true;
-  return true;
+  if (!session_->raw() && !session_->make_raw()) closed_ = true;
+  return !closed_;
 }
 
 bool TerminalKeyboard::gather(int timeout_ms) {
-  if (!ensure_raw()) return false;
-  pollfd watch{fd_, POLLIN, 0};
-  const int ready = poll(&watch, 1, timeout_ms);
-  if (ready < 0) return errno == EINTR;
-  if (ready == 0) return true;
-  if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watch.revents & POLLIN) == 0) {
-    closed_ = true;
-    return false;
-  }
-  unsigned char bytes[64];
-  const ssize_t got = read(fd_, bytes, sizeof bytes);
-  if (got <= 0) {
+  if (!usable()) return false;
+  if (decoder_.pending()) timeout_ms = std::min(timeout_ms, kEscapeTimeoutMs - silent_ms_);
+  pollfd watch{session_->fd(), POLLIN, 0};
+  const int ready = poll(&watch, 1, std::max(timeout_ms, 0));
+  if (ready < 0) return errno == EINTR || errno == EAGAIN;
+  if (ready == 0) {
+    if (decoder_.pending()) {
+      silent_ms_ += timeout_ms;
+      if (silent_ms_ >= kEscapeTimeoutMs) {
+        decoder_.resolve_pending(decoded_);
+        silent_ms_ = 0;
+      }
+    }
+  } else {
+    if ((watch.revents & POLLIN) == 0) {
+      closed_ = true;  // hung up, or no longer a terminal
+      return false;
+    }
+    std::uint8_t bytes[256];
+    const ssize_t got = read(session_->fd(), bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    closed_ = true;
-    return false;
+    if (got <= 0) {
+      closed_ = true;
+      return false;
+    }
+    silent_ms_ = 0;
+    decoder_.feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)), decoded_);
   }
-  for (ssize_t i = 0; i < got; ++i) keys_.push_back(Keystroke{bytes[i], 0});
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  decoded_.clear();
   return true;
 }
 
 KeyAvailability TerminalKeyboard::keystroke_waiting() {
-  if (keys_.empty() && !gather(kPollSliceMs)) {
+  if (keys_.empty() && !gather(kKeyPollSliceMs)) {
     return keys_.empty() ? KeyAvailability::closed : KeyAvailability::waiting;
   }
   return keys_.empty() ? KeyAvailability::none : KeyAvailability::waiting;
@@ -78,12 +71,14 @@ Keystroke TerminalKeyboard::take_keystroke() {
 
 void TerminalKeyboard::flush() {
   keys_.clear();
-  if (ensure_raw()) (void)tcflush(fd_, TCIFLUSH);
+  decoder_ = TerminalKeyDecoder{};
+  silent_ms_ = 0;
+  if (usable()) (void)tcflush(session_->fd(), TCIFLUSH);
 }
 
 std::optional<Keystroke> TerminalKeyboard::wait_keystroke() {
   while (keys_.empty()) {
-    if (!gather(100)) return std::nullopt;
+    if (!gather(kWaitSliceMs)) return std::nullopt;
   }
   return take_keystroke();
 }

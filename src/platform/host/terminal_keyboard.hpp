@@ -1,26 +1,33 @@
 // The keyboard of the controlling terminal (/dev/tty), whatever the standard input and
-// output are.
+// output are: the bytes the terminal sends for keys, as PC keystrokes.
 //
-// The terminal is put in raw mode on first use (no echo, no line editing, no signals
-// from Ctrl+C) and given back as it was when the keyboard is destroyed.
+// The terminal goes raw at the first use of the keyboard, so Ctrl+C is a key (code 3)
+// and not a signal. Waiting for a key blocks in poll() a few milliseconds at a time,
+// so the program's polling loop costs no processor time to speak of. An ESC that the
+// terminal sends alone is the Esc key once the terminal has been silent for
+// kEscapeTimeoutMs; a sequence that comes whole is never split.
 //
-// Implements [x] KeyboardService   Pairs with every display but the window.
+// Implements [x] KeyboardService   Pairs with every display but the window, and with
+// the window display as the keyboard outside the window.
 #pragma once
 
-#include <termios.h>
-
 #include <deque>
+#include <memory>
+#include <vector>
 
+#include "platform/host/terminal_key_decoder.hpp"
+#include "platform/host/terminal_session.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
 
+inline constexpr int kKeyPollSliceMs = 5;
+inline constexpr int kEscapeTimeoutMs = 50;
+
 class TerminalKeyboard final : public KeyboardService {
  public:
-  TerminalKeyboard();
-  ~TerminalKeyboard() override;
-  TerminalKeyboard(const TerminalKeyboard&) = delete;
-  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+  // A keyboard without a session is a closed one: the process has no terminal.
+  explicit TerminalKeyboard(std::shared_ptr<TerminalSession> session);
 
   bool enhanced() override { return true; }
   KeyAvailability keystroke_waiting() override;
@@ -29,15 +36,16 @@ class TerminalKeyboard final : public KeyboardService {
   std::optional<Keystroke> wait_keystroke() override;
 
  private:
-  bool ensure_raw();
-  // Reads what the terminal has sent within `timeout_ms` into the key queue; false when
+  bool usable();
+  // Reads what the terminal sends within `timeout_ms` into the key queue; false when
   // the terminal is gone.
   bool gather(int timeout_ms);
 
-  int fd_ = -1;
-  bool raw_ = false;
+  std::shared_ptr<TerminalSession> session_;
   bool closed_ = false;
-  termios saved_{};
+  TerminalKeyDecoder decoder_;
+  int silent_ms_ = 0;  // how long the decoder has held bytes with nothing more coming
+  std::vector<Keystroke> decoded_;
   std::deque<Keystroke> keys_;
 };
 
