@@ -1,9 +1,15 @@
 #include "platform/host/host_platform.hpp"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/host/headless_display.hpp"
 #include "platform/host/linux_os.hpp"
+#include "platform/host/snapshot_display.hpp"
+#include "platform/host/terminal_display.hpp"
 #include "platform/host/terminal_keyboard.hpp"
-#include "platform/host/window_loader.hpp"
+#include "platform/host/terminal_session.hpp"
+#include "platform/host/window_hook.hpp"
 
 namespace zant::host {
 
@@ -11,27 +17,73 @@ namespace {
 
 class AssembledPlatform final : public HostPlatform {
  public:
-  AssembledPlatform(std::unique_ptr<VideoService> video, std::unique_ptr<KeyboardService> keyboard)
-      : video_(std::move(video)), keyboard_(std::move(keyboard)) {}
+  AssembledPlatform(std::unique_ptr<VideoService> video, std::unique_ptr<KeyboardService> keyboard,
+                    SnapshotDisplay* snapshot)
+      : video_(std::move(video)), keyboard_(std::move(keyboard)), snapshot_(snapshot) {}
+
   Platform platform() override { return Platform{os_, *video_, *keyboard_}; }
+
+  std::vector<std::string> finish() override {
+    std::vector<std::string> complaints;
+    if (snapshot_ != nullptr) {
+      if (auto complaint = snapshot_->write_snapshot()) complaints.push_back(std::move(*complaint));
+    }
+    return complaints;
+  }
 
  private:
   LinuxOperatingSystem os_;
+  // Destroyed keyboard first, then the display, which leaves the screen; the
+  // terminal's settings go back with the last owner of their session.
   std::unique_ptr<VideoService> video_;
   std::unique_ptr<KeyboardService> keyboard_;
+  SnapshotDisplay* snapshot_;
 };
 
-std::unique_ptr<HostPlatform> headless(HeadlessDisplay::Kind kind) {
-  return std::make_unique<AssembledPlatform>(std::make_unique<HeadlessDisplay>(kind),
-                                             std::make_unique<TerminalKeyboard>());
+struct Devices {
+  std::unique_ptr<VideoService> video;
+  std::unique_ptr<KeyboardService> keyboard;
+  std::string failure;
+};
+
+Devices headless(HeadlessDisplay::Kind kind) {
+  return {std::make_unique<HeadlessDisplay>(kind),
+          std::make_unique<TerminalKeyboard>(TerminalSession::open()),
+          {}};
 }
 
-// The window with its keyboard, or why it cannot be had. The terminal's keyboard takes
-// the keys while no window is open.
-HostOpening window_host(WindowOpening window) {
-  if (!window.video) return {nullptr, std::move(window.failure)};
-  return {std::make_unique<AssembledPlatform>(std::move(window.video), std::move(window.keyboard)),
-          {}};
+Devices terminal() {
+  auto session = TerminalSession::open();
+  if (!session) return {nullptr, nullptr, "there is no terminal to draw on (/dev/tty)"};
+  std::string why;
+  if (!terminal_can_draw(session->fd(), why)) return {nullptr, nullptr, "cannot draw: " + why};
+  return {
+      std::make_unique<TerminalDisplay>(session), std::make_unique<TerminalKeyboard>(session), {}};
+}
+
+Devices window() {
+  WindowOpening opening =
+      open_window_display(std::make_unique<TerminalKeyboard>(TerminalSession::open()));
+  if (!opening.video || !opening.keyboard) return {nullptr, nullptr, opening.failure};
+  return {std::move(opening.video), std::move(opening.keyboard), {}};
+}
+
+Devices devices_for(DisplayChoice choice) {
+  switch (choice) {
+    case DisplayChoice::offscreen:
+      return headless(HeadlessDisplay::Kind::offscreen);
+    case DisplayChoice::none:
+      return headless(HeadlessDisplay::Kind::none);
+    case DisplayChoice::terminal:
+      return terminal();
+    case DisplayChoice::window:
+      return window();
+    case DisplayChoice::automatic:
+      break;
+  }
+  if (Devices found = window(); found.video) return found;
+  if (Devices found = terminal(); found.video) return found;
+  return headless(HeadlessDisplay::Kind::none);
 }
 
 }  // namespace
@@ -45,21 +97,19 @@ std::optional<DisplayChoice> parse_display_choice(std::optional<std::string_view
   return std::nullopt;
 }
 
-HostOpening open_host_platform(DisplayChoice choice) {
-  switch (choice) {
-    case DisplayChoice::offscreen: return {headless(HeadlessDisplay::Kind::offscreen), {}};
-    case DisplayChoice::automatic:
-      if (graphical_session_present()) {
-        WindowOpening window = open_window_display(std::make_unique<TerminalKeyboard>());
-        if (window.video || window.usage_error) return window_host(std::move(window));
-      }
-      return {headless(HeadlessDisplay::Kind::none), {}};
-    case DisplayChoice::none: return {headless(HeadlessDisplay::Kind::none), {}};
-    case DisplayChoice::terminal: return {nullptr, "the terminal display is not built yet"};
-    case DisplayChoice::window:
-      return window_host(open_window_display(std::make_unique<TerminalKeyboard>()));
+HostOpening open_host_platform(const HostOptions& options) {
+  Devices devices = devices_for(options.display);
+  if (!devices.video) return {nullptr, devices.failure};
+  SnapshotDisplay* snapshot = nullptr;
+  if (options.snapshot_path) {
+    auto wrapped =
+        std::make_unique<SnapshotDisplay>(std::move(devices.video), *options.snapshot_path);
+    snapshot = wrapped.get();
+    devices.video = std::move(wrapped);
   }
-  return {nullptr, "unknown display"};
+  return {std::make_unique<AssembledPlatform>(std::move(devices.video), std::move(devices.keyboard),
+                                              snapshot),
+          {}};
 }
 
 }  // namespace zant::host

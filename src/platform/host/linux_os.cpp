@@ -31,9 +31,13 @@ CalendarDate LinuxOperatingSystem::today() {
   return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-bool LinuxOperatingSystem::standard_input_is_console() { return isatty(STDIN_FILENO) == 1; }
+bool LinuxOperatingSystem::standard_input_is_console() {
+  return isatty(STDIN_FILENO) == 1;
+}
 
-bool LinuxOperatingSystem::standard_output_is_console() { return isatty(STDOUT_FILENO) == 1; }
+bool LinuxOperatingSystem::standard_output_is_console() {
+  return isatty(STDOUT_FILENO) == 1;
+}
 
 InputByte LinuxOperatingSystem::read_standard_input_byte() {
   for (;;) {
@@ -69,16 +73,22 @@ void LinuxOperatingSystem::pause_before_key_prompt() {
 
 DeviceError device_error_for_errno(int error_number) {
   switch (error_number) {
-    case EIO: return DeviceError::general_failure;
+    case EIO:
+      return DeviceError::general_failure;
     case EACCES:
     case EPERM:
-    case EROFS: return DeviceError::permission_denied;
+    case EROFS:
+      return DeviceError::permission_denied;
     case ENXIO:
-    case ENODEV: return DeviceError::unit_unknown;
+    case ENODEV:
+      return DeviceError::unit_unknown;
     case ETIMEDOUT:
-    case EAGAIN: return DeviceError::not_ready;
-    case ENOSPC: return DeviceError::write_fault;
-    default: return DeviceError::general_failure;
+    case EAGAIN:
+      return DeviceError::not_ready;
+    case ENOSPC:
+      return DeviceError::write_fault;
+    default:
+      return DeviceError::general_failure;
   }
 }
 

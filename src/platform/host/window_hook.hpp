@@ -1,0 +1,30 @@
+// Where the host's assembly asks the window back end for a display.
+//
+// The window back end provides open_window_display(); until a build has one, the
+// stand-in in window_hook.cpp answers that there is none, and `auto` goes on to the
+// terminal.
+//
+// Implements [ ] the window (a door only)   Pairs with HostPlatform.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace zant::host {
+
+struct WindowOpening {
+  // Both set, or both empty and `failure` saying why in one line (no graphical
+  // session, no window module, ...).
+  std::unique_ptr<VideoService> video;
+  std::unique_ptr<KeyboardService> keyboard;
+  std::string failure;
+};
+
+// Opens the window display when a graphical session is there. `outside_keyboard` is
+// the keyboard of the controlling terminal, for the window's keyboard to use while no
+// window is open; on failure it is simply dropped (the host makes another).
+WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keyboard);
+
+}  // namespace zant::host
