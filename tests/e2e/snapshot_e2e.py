@@ -1,0 +1,67 @@
+"""ZANT_SNAPSHOT: the last graphics page, as PNG, pixel for pixel.
+
+Needs faketime; exits 77 (skipped) without it. Standard output is a pseudo-terminal,
+so the texts go onto the page rather than into a file. A wrong snapshot fails here when
+it holds an earlier page than the last one shown, mirrors, inverts or shifts pixels,
+or has another size or depth; a page model mistake (a text or a line too many or too
+few) fails it as well, since the expected page is built here from the font and the
+page's layout.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import terminal_support as t  # noqa: E402
+
+t.require("faketime")
+
+
+def snapshot(day_date, stdout_is_terminal):
+    with tempfile.TemporaryDirectory() as directory:
+        path = os.path.join(directory, "page.png")
+        env = dict(os.environ, ZANT_DISPLAY="offscreen", ZANT_SNAPSHOT=path)
+        master, slave = os.openpty()
+        try:
+            result = subprocess.run(["faketime", day_date + " 12:00:00", t.ZANT],
+                                    stdin=subprocess.DEVNULL,
+                                    stdout=slave if stdout_is_terminal else subprocess.PIPE,
+                                    stderr=subprocess.PIPE, env=env, timeout=20,
+                                    start_new_session=True)
+        finally:
+            os.close(slave)
+            os.close(master)
+        t.check(result.returncode == 0, "exit status %d, standard error %r" % (
+            result.returncode, result.stderr))
+        t.check(result.stderr == b"", "standard error %r" % result.stderr)
+        return t.read_png(path)
+
+
+def the_complete_page():
+    for date, day in (("2009-09-22", 22), ("2009-09-07", 7)):
+        width, height, rows = snapshot(date, stdout_is_terminal=True)
+        t.check((width, height) == (640, 200), "the PNG is %d x %d" % (width, height))
+        difference = t.first_difference(rows, t.pixel_page(day))
+        t.check(difference is None, "on %s: %s" % (date, difference))
+
+
+def redirected_output_leaves_the_lines_alone_on_the_page():
+    width, height, rows = snapshot("2009-09-22", stdout_is_terminal=False)
+    expected = [[0] * 640 for _ in range(200)]
+    for y in t.LINE_ROWS:
+        for x in range(638):
+            expected[y][x] = 1
+    for x in t.LINE_COLUMNS:
+        for y in range(8, 200):
+            expected[y][x] = 1
+    difference = t.first_difference(rows, expected)
+    t.check(difference is None, difference)
+
+
+t.run_cases([
+    ("offscreen, output a terminal: the PNG is the complete page", the_complete_page),
+    ("offscreen, output redirected: only the lines are on the page",
+     redirected_output_leaves_the_lines_alone_on_the_page),
+])

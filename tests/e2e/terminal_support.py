@@ -1,0 +1,294 @@
+"""Shared pieces of the terminal end-to-end tests: the program, tmux, the expected page.
+
+Every test script imports this module; none of it is a test by itself.
+"""
+
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIP = 77
+
+ZANT = os.environ.get("ZANT_BINARY", "")
+E2E_DIR = os.environ.get("ZANT_E2E_DIR", os.path.dirname(os.path.abspath(__file__)))
+FONT_FILE = os.path.join(E2E_DIR, "..", "data", "pc-bios-8x8.txt")
+
+HEADER = "Sept  SUN       MON        TUE        WED       THU        FRI        SAT 2009"
+PROMPT = "PRESS ANY KEY TO CONTINUE"
+REPORT_NONE = "Illegal function call in module ZANT     at address "
+
+# The day cells: the text row of each week, the columns of a number and of "Today".
+WEEK_ROWS = [3, 8, 13, 17, 22]
+NUMBER_COLUMNS = [3, 14, 25, 36, 47, 58, 69]
+TODAY_COLUMNS = [7, 18, 29, 40, 51, 62, 73]
+# The frame and the grid: rows set from x 0 to 637, columns from y 8 to 199.
+LINE_ROWS = [8, 47, 86, 125, 164, 199]
+LINE_COLUMNS = [0, 90, 180, 270, 360, 450, 540, 637]
+
+# The page on 22 September as the terminal shows it, trailing blanks cut.
+PAGE_22 = """\
+Sept  SUN       MON        TUE        WED       THU        FRI        SAT 2009
+┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐
+│          │          │  1       │  2        │ 3        │ 4        │ 5         │
+│          │          │          │           │          │          │           │
+│          │          │          │           │          │          │           │
+├──────────┼──────────┼──────────┼───────────┼──────────┼──────────┼───────────┤
+│          │          │          │           │          │          │           │
+│  6       │  7       │  8       │  9        │ 10       │ 11       │ 12        │
+│          │Labor Day │          │           │          │          │           │
+│          │          │          │           │          │          │           │
+├──────────┼──────────┼──────────┼───────────┼──────────┼──────────┼───────────┤
+│          │          │          │           │          │          │           │
+│  13      │  14      │  15      │  16       │ 17       │ 18       │ 19        │
+│          │          │          │           │          │          │           │
+│          │          │          │           │          │          │           │
+├──────────┼──────────┼──────────┼───────────┼──────────┼──────────┼───────────┤
+│  20      │  21      │  22 Today│  23       │ 24       │ 25       │ 26        │
+│          │          │  Autumn  │           │          │          │           │
+│          │          │          │           │          │          │           │
+│          │          │          │           │          │          │           │
+├──────────┼──────────┼──────────┼───────────┼──────────┼──────────┼───────────┤
+│  27      │  28      │  29      │  30       │          │          │           │
+│          │          │          │           │          │          │           │
+│          │          │          │           │          │          │           │
+PRESS ANY KEY TO CONTINUE────────┴───────────┴──────────┴──────────┴───────────┘""".split("\n")
+
+
+def require(*tools):
+    """Exits as skipped when the program or one of the tools is missing."""
+    if not ZANT or not os.access(ZANT, os.X_OK):
+        print("skipped: ZANT_BINARY is not set to the built program")
+        sys.exit(SKIP)
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            sys.exit(SKIP)
+
+
+def day_cell(day):
+    """The text row and the "Today" column of a day's cell. The walk's 35 cells count
+    from -1 to 33, so the 31st has a cell too, past the 30th, empty but for "Today"."""
+    cell = day + 1
+    if not 0 <= cell < 35:
+        return None
+    return WEEK_ROWS[cell // 7], TODAY_COLUMNS[cell % 7]
+
+
+def terminal_page(day):
+    """The page as the terminal shows it when the day of the month is `day`."""
+    rows = [list(row.ljust(80)) for row in PAGE_22]
+    rows[17 - 1][29 - 1 : 29 - 1 + 5] = list("     ")
+    place = day_cell(day)
+    if place is not None:
+        row, column = place
+        rows[row - 1][column - 1 : column - 1 + 5] = list("Today")
+    return ["".join(row).rstrip() for row in rows]
+
+
+def redirected_texts(day):
+    """Every text the Calendar prints, in order, as redirected output writes them."""
+    texts = [PROMPT, HEADER]
+    for cell in range(35):
+        counter = cell - 1
+        if counter == day:
+            texts.append("Today")
+        if 1 <= counter <= 30:
+            texts.append(" %d " % counter)
+    texts += ["Labor Day", "", "Autumn"]
+    return "".join(text + "\r\n" for text in texts).encode("ascii")
+
+
+# ---- the pixel page, for snapshots ----
+
+def load_font():
+    glyphs = {}
+    with open(FONT_FILE, encoding="ascii") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            fields = line.split()
+            glyphs[int(fields[0], 16)] = [int(b, 16) for b in fields[1:9]]
+    return glyphs
+
+
+def pixel_page(day):
+    """The 640 x 200 page as rows of 0/1, drawn in the Calendar's order."""
+    font = load_font()
+    page = [[0] * 640 for _ in range(200)]
+
+    def text(row, column, string):
+        for i, ch in enumerate(string):
+            glyph = font[ord(ch)]
+            for line in range(8):
+                for bit in range(8):
+                    page[(row - 1) * 8 + line][(column - 1 + i) * 8 + bit] = (glyph[line] >> (7 - bit)) & 1
+
+    text(25, 1, PROMPT)
+    for y in LINE_ROWS:
+        for x in range(0, 638):
+            page[y][x] = 1
+    for x in LINE_COLUMNS:
+        for y in range(8, 200):
+            page[y][x] = 1
+    text(1, 1, HEADER)
+    for cell in range(35):
+        counter = cell - 1
+        row = WEEK_ROWS[cell // 7]
+        if counter == day:
+            text(row, TODAY_COLUMNS[cell % 7], "Today")
+        if 1 <= counter <= 30:
+            text(row, NUMBER_COLUMNS[cell % 7], " %d " % counter)
+    text(9, 13, "Labor Day")
+    text(18, 26, "Autumn")
+    return page
+
+
+def read_png(path):
+    """Decodes a grey PNG of depth 1 into (width, height, rows of 0/1)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    offset, idat, header = 8, b"", None
+    while offset < len(data):
+        length = int.from_bytes(data[offset : offset + 4], "big")
+        kind = data[offset + 4 : offset + 8]
+        body = data[offset + 8 : offset + 8 + length]
+        offset += 12 + length
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    width = int.from_bytes(header[0:4], "big")
+    height = int.from_bytes(header[4:8], "big")
+    depth, colour, interlace = header[8], header[9], header[12]
+    if (depth, colour, interlace) != (1, 0, 0):
+        raise ValueError("PNG is depth %d colour type %d interlace %d" % (depth, colour, interlace))
+    raw = zlib.decompress(idat)
+    stride = (width + 7) // 8
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1 : start + 1 + stride])
+        for i in range(stride):
+            left = line[i - 1] if i > 0 else 0
+            up = previous[i]
+            corner = previous[i - 1] if i > 0 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + predictor) & 0xFF
+        previous = line
+        rows.append([(line[x // 8] >> (7 - x % 8)) & 1 for x in range(width)])
+    return width, height, rows
+
+
+def first_difference(actual, expected):
+    for y, (a, e) in enumerate(zip(actual, expected)):
+        for x, (pa, pe) in enumerate(zip(a, e)):
+            if pa != pe:
+                return "pixel (x %d, y %d), text cell (row %d, column %d): %d, expected %d" % (
+                    x, y, y // 8 + 1, x // 8 + 1, pa, pe)
+    return None
+
+
+# ---- tmux ----
+
+def faked(date, command):
+    """The shell words that run `command` with the clock set to `date` (YYYY-MM-DD)."""
+    return "faketime %s %s" % (shlex.quote(date + " 12:00:00"), command)
+
+
+class Tmux:
+    """A tmux server of its own with one 80 x 25 pane running a shell command."""
+
+    def __init__(self, width=80, height=25):
+        self.socket = "zant-e2e-%d-%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
+        self.width, self.height = width, height
+        self.dir = tempfile.mkdtemp(prefix="zant-e2e-")
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, check=check)
+
+    def start(self, script):
+        """Runs `script` (sh) in the pane, with a UTF-8 locale and the tmux terminal type."""
+        wrapped = "export LC_ALL=C.UTF-8 TERM=tmux-256color; %s; sleep 600" % script
+        self.tmux("new-session", "-d", "-x", str(self.width), "-y", str(self.height), "-s", "t",
+                  "sh -c %s" % shlex.quote(wrapped))
+        self.tmux("set-option", "-g", "escape-time", "0", check=False)
+
+    def capture(self):
+        out = self.tmux("capture-pane", "-p", "-t", "t").stdout
+        return [line.rstrip() for line in out.split("\n")[: self.height]]
+
+    def value(self, fmt):
+        return self.tmux("display-message", "-p", "-t", "t", fmt).stdout.strip()
+
+    def send(self, *keys):
+        self.tmux("send-keys", "-t", "t", *keys)
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
+
+    def wait_for(self, predicate, what, timeout_s=10.0):
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline:
+            if predicate():
+                return
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for " + what)
+
+    def wait_for_file(self, name, timeout_s=10.0):
+        self.wait_for(lambda: os.path.exists(self.path(name)) and open(self.path(name)).read().endswith("\n"),
+                      name)
+        with open(self.path(name)) as f:
+            return f.read().strip()
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def run_cases(cases):
+    """Runs each (name, function) case; prints ok/FAIL lines; exits 1 on any failure."""
+    failures = []
+    for name, function in cases:
+        try:
+            function()
+            print("ok   " + name)
+        except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as error:
+            print("FAIL " + name + ": " + str(error))
+            failures.append(name)
+    sys.exit(1 if failures else 0)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def page_difference(actual, expected):
+    for i, (a, e) in enumerate(zip(actual, expected)):
+        if a != e:
+            return "row %d reads\n  %r\nexpected\n  %r" % (i + 1, a, e)
+    if len(actual) != len(expected):
+        return "%d rows, expected %d" % (len(actual), len(expected))
+    return None
