@@ -1,8 +1,8 @@
 // Where the host's assembly asks the window back end for a display.
 //
-// The window back end provides open_window_display(); until a build has one, the
-// stand-in in window_hook.cpp answers that there is none, and `auto` goes on to the
-// terminal.
+// The window back end provides open_window_display() (window_loader.cpp), which loads
+// the window module only when a graphical session is there; where there is none, or
+// the build has no window module, it says why and `auto` goes on to the terminal.
 //
 // Implements [ ] the window (a door only)   Pairs with HostPlatform.
 #pragma once

@@ -1,5 +1,7 @@
-#include "platform/host/window_loader.hpp"
-
+// Opens the window display, loading its module (zant_window.so) only then, so that a
+// run without a window loads no window library at all. The module is looked for beside
+// the program (the build tree), then where the install puts it. The page's shape comes
+// from ZANT_ASPECT: `4:3` (the default) or `square`.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include "platform/host/window/window_keys.hpp"
 #include "platform/host/window/window_module.hpp"
+#include "platform/host/window_hook.hpp"
 
 // Where `cmake --install` puts the module, relative to the program's directory.
 #ifndef ZANT_WINDOW_MODULE_INSTALL_DIR
@@ -77,11 +80,14 @@ LoadedModule load_module() {
   return module;
 }
 
-}  // namespace
-
+// Whether the process was started in a graphical session, where a window is worth
+// trying (and its module worth loading).
 bool graphical_session_present() {
-  return set_and_not_empty("DISPLAY") || set_and_not_empty("WAYLAND_DISPLAY");
+  return set_and_not_empty("DISPLAY") || set_and_not_empty("WAYLAND_DISPLAY") ||
+         set_and_not_empty("SDL_VIDEODRIVER");
 }
+
+}  // namespace
 
 WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keyboard) {
   WindowOpening opening;
@@ -93,10 +99,9 @@ WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keybo
   } else if (!aspect_value.empty() && aspect_value != "4:3") {
     opening.failure =
         "unknown ZANT_ASPECT value '" + std::string(aspect_value) + "'; use 4:3 or square";
-    opening.usage_error = true;
     return opening;
   }
-  if (!graphical_session_present() && !set_and_not_empty("SDL_VIDEODRIVER")) {
+  if (!graphical_session_present()) {
     opening.failure = "no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return opening;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/host/window/window_geometry.hpp"
 #include "platform/host/window/window_x11.hpp"
@@ -29,8 +30,25 @@ PageShape page_shape_of(PixelShape shape) {
   return shape == PixelShape::square ? kSquarePixelPage : kTallPixelPage;
 }
 
+bool set_and_not_empty(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The desktops the session announces, as SDL names their video drivers. Only these are
+// tried: SDL would otherwise fall back to a display that shows nobody.
+std::string announced_video_drivers() {
+  std::string drivers;
+  if (set_and_not_empty("DISPLAY")) drivers = "x11";
+  if (set_and_not_empty("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
 // Settings that must be made before SDL's video starts.
 void prepare_sdl() {
+  // An SDL_VIDEODRIVER of the user's own takes precedence over this.
+  const std::string drivers = announced_video_drivers();
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // A window surface without a renderer: SDL would otherwise back it with an OpenGL
   // texture, which on a machine without a GPU loads a whole software GL stack.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -344,7 +362,10 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
   }
   prepare_sdl();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    opening.failure = std::string("no window can be opened: ") + SDL_GetError();
+    const char* display = std::getenv("DISPLAY");
+    opening.failure = std::string("no window can be opened") +
+                      (display != nullptr ? std::string(" on DISPLAY ") + display : "") + ": " +
+                      SDL_GetError();
     SDL_Quit();
     return;
   }
