@@ -1,0 +1,250 @@
+"""The page in its window, under an X server: the picture at every size, the keys, closing.
+
+Needs an X server on $DISPLAY (no window manager), xdotool, xwd, xwininfo and faketime;
+exits 77 (skipped) without them. Each case starts zant from a terminal of its own with
+the date set to 22 September 2009. The expected page is the run's own snapshot
+(ZANT_SNAPSHOT), which every display writes at the end of the run.
+
+A wrong window fails here when it smooths or misplaces pixels (sampling at every page
+pixel's centre), stretches the page out of its shape (the lit extent's aspect), leaves
+the letterbox unpainted, loses the page on expose, resize or full screen, ends on a key
+the keyboard drops, or does not end on a key or on closing.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_xsupport as x  # noqa: E402
+
+FAILURES = []
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def case(name):
+    def register(function):
+        def run(*args):
+            try:
+                function(*args)
+                print("ok   " + name)
+            except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as error:
+                print("FAIL " + name + ": " + str(error))
+                FAILURES.append(name)
+        run.case_name = name
+        return run
+    return register
+
+
+def wait_for_geometry(window, wanted_size, timeout_s=5.0):
+    deadline = time.monotonic() + timeout_s
+    geometry = None
+    while time.monotonic() < deadline:
+        geometry = x.window_geometry(window)
+        if geometry and geometry[2:] == wanted_size:
+            return geometry
+        time.sleep(0.02)
+    raise AssertionError("window is %s, not %dx%d" % (geometry and geometry[2:], *wanted_size))
+
+
+def picture_check(shape_name):
+    """A check for settled_screenshot: the page's area is lit somewhere and the letterbox
+    outside it is black; the pixel comparison comes once the snapshot exists."""
+    shape = x.SHAPES[shape_name]
+
+    def verdict(image):
+        rect = x.page_rect(image.width, image.height, shape)
+        if image.lit_bounds() is None:
+            return "nothing is drawn in the window"
+        stray = image.dark_outside(rect)
+        if stray is not None:
+            return "letterbox pixel %s is lit (page at %s)" % (stray, rect)
+        return None
+
+    return verdict
+
+
+def compare_with_page(label, image, page, shape_name):
+    shape = x.SHAPES[shape_name]
+    rect = x.page_rect(image.width, image.height, shape)
+    mismatch = x.compare_page(image, rect, page)
+    check(mismatch is None, "%s (%dx%d window): %s" % (label, image.width, image.height, mismatch))
+    # How tall a page pixel is shown against its width: 480 / 200 lines on a 640-wide
+    # 4:3 page, 1 with square pixels.
+    wanted = (PAGE_SHAPE_ASPECT[shape_name])
+    measured = x.shown_pixel_aspect(image, page)
+    check(abs(measured - wanted) / wanted < 0.02,
+          "%s: pixels shown %.3f times as tall as wide, not %.3f" % (label, measured, wanted))
+
+
+PAGE_SHAPE_ASPECT = {"4:3": 2.4, "square": 1.0}
+
+
+def end_with_key(run, window):
+    x.send_keys(window, "a")
+    status = run.wait(10)
+    check(status == 0, "a key should end the run with status 0, got %s" % status)
+
+
+@case("4:3 page pixel for pixel at the first size, after expose, resized and full screen")
+def tall_page_at_every_size(binary, workdir):
+    snapshot = os.path.join(workdir, "tall.png")
+    run = x.Run(binary, {"ZANT_SNAPSHOT": snapshot})
+    try:
+        window = run.window()
+        check(window is not None, "no window appeared: %s" % run.stderr())
+        screen = x.display_size()
+        first = x.first_window_size(*screen, x.SHAPES["4:3"])
+        wait_for_geometry(window, first)
+        shots = {}
+
+        def settle(label):
+            complaint = x.settled_screenshot(window, picture_check("4:3"))
+            check(complaint is None, "%s: %s" % (label, complaint))
+            shots[label] = x.screenshot(window)
+
+        settle("first window")
+        # Unmapped and mapped again, the window has to paint itself anew.
+        x.xdotool("windowunmap", "--sync", window)
+        x.xdotool("windowmap", "--sync", window)
+        settle("after expose")
+        x.xdotool("windowsize", window, 1000, 700)
+        wait_for_geometry(window, (1000, 700))
+        settle("resized to 1000x700")
+        x.send_keys(window, "alt+Return")
+        wait_for_geometry(window, screen)
+        settle("full screen")
+        x.send_keys(window, "alt+Return")
+        wait_for_geometry(window, (1000, 700))
+        check(run.process.poll() is None, "Alt+Enter must not end the run")
+        end_with_key(run, window)
+    finally:
+        run.stop()
+    check(os.path.exists(snapshot), "the run wrote no snapshot to compare with")
+    page = x.read_png_page(snapshot)
+    for label, image in shots.items():
+        compare_with_page(label, image, page, "4:3")
+
+
+@case("square pixels: a 3.2:1 page at the first size and resized")
+def square_page(binary, workdir):
+    snapshot = os.path.join(workdir, "square.png")
+    run = x.Run(binary, {"ZANT_SNAPSHOT": snapshot, "ZANT_ASPECT": "square"})
+    shots = {}
+    try:
+        window = run.window()
+        check(window is not None, "no window appeared: %s" % run.stderr())
+        first = x.first_window_size(*x.display_size(), x.SHAPES["square"])
+        wait_for_geometry(window, first)
+        for label, size in (("first window", None), ("resized to 900x600", (900, 600))):
+            if size:
+                x.xdotool("windowsize", window, *size)
+                wait_for_geometry(window, size)
+            complaint = x.settled_screenshot(window, picture_check("square"))
+            check(complaint is None, "%s: %s" % (label, complaint))
+            shots[label] = x.screenshot(window)
+        end_with_key(run, window)
+    finally:
+        run.stop()
+    page = x.read_png_page(snapshot)
+    for label, image in shots.items():
+        compare_with_page(label, image, page, "square")
+
+
+# A character key, an extended key of the cursor block (code 224), a function key, and
+# Ctrl+C, which is a key like any other.
+ENDING_KEYS = ["a", "Up", "F1", "ctrl+c"]
+
+# Keypad 5 with NumLock off (0, 4Ch), Ctrl+Up (0, 8Dh), Ctrl+Break (0, 0): taken and
+# dropped. (KP_5 itself would make xdotool switch NumLock on.)
+DROPPED_KEYS = ["KP_Begin", "ctrl+Up", "ctrl+Pause"]
+
+
+@case("keys that end the run with status 0")
+def ending_keys(binary, workdir):
+    for key in ENDING_KEYS:
+        run = x.Run(binary)
+        try:
+            window = run.window()
+            check(window is not None, "no window appeared: %s" % run.stderr())
+            x.send_keys(window, key)
+            status = run.wait(10)
+            check(status == 0, "%s should end the run with status 0, got %s" % (key, status))
+        finally:
+            run.stop()
+
+
+@case("dropped keys do not end the run")
+def dropped_keys(binary, workdir):
+    run = x.Run(binary)
+    try:
+        window = run.window()
+        check(window is not None, "no window appeared: %s" % run.stderr())
+        for key in DROPPED_KEYS:
+            x.send_keys(window, key)
+            status = run.wait(0.5)
+            check(status is None, "%s ended the run (status %s)" % (key, status))
+        end_with_key(run, window)
+    finally:
+        run.stop()
+
+
+@case("closing the window ends the run with status 0")
+def closing(binary, workdir):
+    run = x.Run(binary)
+    try:
+        window = run.window()
+        check(window is not None, "no window appeared: %s" % run.stderr())
+        x.close_window(window)
+        status = run.wait(10)
+        check(status == 0, "closing should end the run with status 0, got %s" % status)
+    finally:
+        run.stop()
+
+
+@case("a window that cannot be had is one line on standard error and status 2")
+def refusals(binary, workdir):
+    without_display = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    unused_display = dict(without_display, DISPLAY=":%d" % unused_display_number())
+    bad_aspect = dict(os.environ, ZANT_ASPECT="wide")
+    for label, env in (("no DISPLAY", without_display), ("no X server", unused_display),
+                       ("unknown ZANT_ASPECT", bad_aspect)):
+        env = dict(env, ZANT_DISPLAY="window")
+        done = subprocess.run([binary], env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=30)
+        lines = done.stderr.decode(errors="replace").splitlines()
+        check(done.returncode == 2, "%s: status %d, not 2" % (label, done.returncode))
+        check(len(lines) == 1 and lines[0].startswith("zant: "),
+              "%s: standard error should be one line, got %r" % (label, lines))
+        check(done.stdout == b"", "%s: nothing may be drawn or printed, got %r"
+              % (label, done.stdout[:80]))
+
+
+def unused_display_number():
+    for number in range(90, 200):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
+                not os.path.exists("/tmp/.X%d-lock" % number):
+            return number
+    raise AssertionError("no unused display number")
+
+
+def main():
+    binary = x.require_x_tools(extra=("xwininfo",))
+    with tempfile.TemporaryDirectory() as workdir:
+        for test in (tall_page_at_every_size, square_page, ending_keys, dropped_keys, closing,
+                     refusals):
+            test(binary, workdir)
+    total = 6
+    print("window cases: %d, failed: %d" % (total, len(FAILURES)))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,427 @@
+"""Driving zant's window on an X server: runs, screenshots, keys and page checks.
+
+Shared by the window end-to-end tests and the window benchmark. Standard library only:
+the X server is reached through xdotool and xwd, and (for the window manager's close
+message) through libX11 with ctypes.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import pty
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+PAGE_WIDTH = 640
+PAGE_HEIGHT = 200
+# The page's shape as width : height, by ZANT_ASPECT.
+SHAPES = {"4:3": (4, 3), "square": (16, 5)}
+FAKE_DATE = "2009-09-22 12:00:00"
+SKIP = 77
+
+
+def skip(reason):
+    print("SKIP: " + reason)
+    sys.exit(SKIP)
+
+
+def require_x_tools(extra=()):
+    """Exits 77 (skipped) unless an X server and the tools to drive it are here."""
+    for tool in ("xdotool", "xwd", "faketime") + tuple(extra):
+        if shutil.which(tool) is None:
+            skip(tool + " is not installed")
+    if not os.environ.get("DISPLAY"):
+        skip("DISPLAY is not set: no X server to open windows on")
+    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+        skip("the X server on " + os.environ["DISPLAY"] + " does not answer")
+    binary = os.environ.get("ZANT_BINARY")
+    if not binary or not os.access(binary, os.X_OK):
+        skip("ZANT_BINARY does not name the built program")
+    if not os.path.exists(os.path.join(os.path.dirname(binary), "zant_window.so")):
+        skip("this build has no window module (SDL2 was not found)")
+    return binary
+
+
+def display_size():
+    out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                         check=True).stdout.split()
+    return int(out[0]), int(out[1])
+
+
+# ---- the geometry the window promises ------------------------------------------------
+
+def page_rect(window_w, window_h, shape):
+    """The letterboxed page: the largest rectangle of the shape, centred, sides rounded."""
+    sw, sh = shape
+    if window_w * sh <= window_h * sw:
+        w, h = window_w, (2 * window_w * sh + sw) // (2 * sw)
+    else:
+        w, h = (2 * window_h * sw + sh) // (2 * sh), window_h
+    w, h = max(w, 1), max(h, 1)
+    return (window_w - w) // 2, (window_h - h) // 2, w, h
+
+
+def first_window_size(desktop_w, desktop_h, shape):
+    """The largest whole multiple of the 640-wide page that fits in 80 % of the desktop."""
+    unit_w, unit_h = PAGE_WIDTH, PAGE_WIDTH * shape[1] // shape[0]
+    room_w, room_h = desktop_w * 4 // 5, desktop_h * 4 // 5
+    k = min(room_w // unit_w, room_h // unit_h)
+    return unit_w * k, unit_h * k
+
+
+# ---- images -----------------------------------------------------------------------
+
+class Image:
+    """An RGB picture: width, height and a function from (x, y) to whether it is lit."""
+
+    def __init__(self, width, height, rows, bytes_per_pixel, lit_at):
+        self.width, self.height = width, height
+        self.rows, self.bytes_per_pixel = rows, bytes_per_pixel
+        self._lit_at = lit_at
+
+    def lit(self, x, y):
+        return self._lit_at(x, y)
+
+    def dark_outside(self, rect):
+        """The first lit pixel outside `rect` (the letterbox must be black), or None."""
+        rx, ry, rw, rh = rect
+        bpp = self.bytes_per_pixel
+        for y in range(self.height):
+            row = self.rows[y]
+            spans = [(0, self.width)] if y < ry or y >= ry + rh else [
+                (0, rx), (rx + rw, self.width)]
+            for x0, x1 in spans:
+                chunk = row[x0 * bpp:x1 * bpp]
+                if chunk.strip(b"\x00"):
+                    for x in range(x0, x1):
+                        if self.lit(x, y):
+                            return x, y
+        return None
+
+    def lit_bounds(self):
+        """The smallest rectangle (x0, y0, x1, y1), ends exclusive, holding every lit pixel."""
+        ys = [y for y in range(self.height) if self.rows[y].strip(b"\x00")]
+        if not ys:
+            return None
+        xs = []
+        for y in ys:
+            row = self.rows[y]
+            lit = [x for x in range(self.width) if self.lit(x, y)]
+            if lit:
+                xs += [lit[0], lit[-1]]
+        return min(xs), ys[0], max(xs) + 1, ys[-1] + 1
+
+
+def read_xwd(data):
+    """Decodes an xwd dump of a TrueColor window (ZPixmap, 24 or 32 bits a pixel)."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _, pixmap_format = fields[0], fields[1], fields[2]
+    width, height = fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
+    ncolors = fields[19]
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+        raise ValueError("unexpected xwd picture: format %d, %d bits a pixel"
+                         % (pixmap_format, bits_per_pixel))
+    start = header_size + 12 * ncolors
+    rows = [data[start + y * bytes_per_line:start + (y + 1) * bytes_per_line]
+            for y in range(height)]
+    bpp = bits_per_pixel // 8
+    endian = "little" if byte_order == 0 else "big"
+    threshold = [(mask, mask // 2) for mask in (red_mask, green_mask, blue_mask)]
+
+    def lit_at(x, y):
+        value = int.from_bytes(rows[y][x * bpp:(x + 1) * bpp], endian)
+        return all((value & mask) > half for mask, half in threshold)
+
+    return Image(width, height, rows, bpp, lit_at)
+
+
+def read_png_page(path):
+    """A 640 x 200 grey or palette PNG of any bit depth, as rows of 0 and 1."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is not a PNG file")
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [body[i:i + 3] for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if colour not in (0, 3) or interlace != 0:
+        raise ValueError("PNG colour type %d, interlace %d not handled" % (colour, interlace))
+    raw = zlib.decompress(idat)
+    stride = (width * depth + 7) // 8
+    step = max(1, depth // 8)
+    previous = bytearray(stride)
+    page, pos = [], 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + pred) & 0xFF
+        previous = line
+        values = []
+        for x in range(width):
+            bit = x * depth
+            v = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+            if palette is not None:
+                v = 1 if sum(palette[v]) > 3 * 127 else 0
+            else:
+                v = 1 if v > ((1 << depth) - 1) // 2 else 0
+            values.append(v)
+        page.append(values)
+    if (width, height) != (PAGE_WIDTH, PAGE_HEIGHT):
+        raise ValueError("snapshot is %dx%d, not the 640 x 200 page" % (width, height))
+    return page
+
+
+def compare_page(image, rect, page):
+    """Samples the centre of every page pixel inside `rect`; names the first mismatch."""
+    rx, ry, rw, rh = rect
+    xs = [rx + (2 * x + 1) * rw // (2 * PAGE_WIDTH) for x in range(PAGE_WIDTH)]
+    for y in range(PAGE_HEIGHT):
+        sy = ry + (2 * y + 1) * rh // (2 * PAGE_HEIGHT)
+        expected = page[y]
+        for x in range(PAGE_WIDTH):
+            if image.lit(xs[x], sy) != (expected[x] == 1):
+                return "page pixel (%d, %d) at window (%d, %d) should be %s" % (
+                    x, y, xs[x], sy, "white" if expected[x] else "black")
+    return None
+
+
+def page_lit_bounds(page):
+    ys = [y for y in range(PAGE_HEIGHT) if any(page[y])]
+    xs = [x for y in ys for x in range(PAGE_WIDTH) if page[y][x]]
+    return min(xs), ys[0], max(xs) + 1, ys[-1] + 1
+
+
+def shown_pixel_aspect(image, page):
+    """How many times taller than wide the window shows a page pixel, measured from the
+    lit extent of the picture against the lit extent of the page."""
+    sx0, sy0, sx1, sy1 = image.lit_bounds()
+    px0, py0, px1, py1 = page_lit_bounds(page)
+    return ((sy1 - sy0) / (py1 - py0)) / ((sx1 - sx0) / (px1 - px0))
+
+
+# ---- the X server ------------------------------------------------------------------
+
+def xdotool(*args, check=True):
+    return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True,
+                          text=True, check=check).stdout
+
+
+def window_geometry(window):
+    """(x, y, width, height) of a window on the screen."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True)
+    if out.returncode != 0:
+        return None
+    values = {}
+    for line in out.stdout.splitlines():
+        if ":" in line:
+            key, _, value = line.strip().partition(":")
+            values[key.strip()] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def screenshot(window):
+    data = subprocess.run(["xwd", "-id", str(window), "-silent"], capture_output=True,
+                          check=True).stdout
+    return read_xwd(data)
+
+
+def send_keys(window, *keys):
+    """Key presses delivered to the window itself, so that focus does not matter. A key
+    that ends the run closes the window before its release is sent, which xdotool
+    reports as a failure: not one of the program's."""
+    xdotool("key", "--window", window, *keys, check=False)
+
+
+def close_window(window):
+    """What a window manager's close button does: the WM_DELETE_WINDOW message."""
+    name = ctypes.util.find_library("X11")
+    if name is None:
+        raise RuntimeError("libX11 is not there to send the close message")
+    x11 = ctypes.CDLL(name)
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 24)]
+
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the X display")
+    try:
+        event = ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = int(window)
+        event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+# ---- a run of the program ------------------------------------------------------------
+
+class Run:
+    """zant started the way a person starts it from a terminal, with the date faked:
+    standard input and output on a terminal of its own, its window on $DISPLAY."""
+
+    def __init__(self, binary, env=None, fake_date=FAKE_DATE):
+        environment = dict(os.environ)
+        environment.setdefault("ZANT_DISPLAY", "window")
+        environment.update(env or {})
+        # The clock keeps running from the fake date, and waits are timed by the real one.
+        environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+        command = [binary]
+        self._binary, self._faked, self._program_pid = binary, bool(fake_date), None
+        if fake_date:
+            command = ["faketime", fake_date] + command
+        self.master, slave = pty.openpty()
+        self._errors = tempfile.TemporaryFile()
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=self._errors,
+                                        env=environment, start_new_session=True)
+        os.close(slave)
+        self.output = b""
+        self._reader = threading.Thread(target=self._drain, daemon=True)
+        self._reader.start()
+
+    def _drain(self):
+        while True:
+            try:
+                ready, _, _ = select.select([self.master], [], [], 0.2)
+                if ready:
+                    chunk = os.read(self.master, 4096)
+                    if not chunk:
+                        return
+                    self.output += chunk
+                elif self.process.poll() is not None:
+                    return
+            except OSError:
+                return
+
+    @property
+    def pid(self):
+        """The program's own process: faketime starts it as a child (after a child that
+        reads the date), or the started process itself when the date is not faked."""
+        if self._program_pid is None and not self._faked:
+            self._program_pid = self.process.pid
+        deadline = time.monotonic() + 5
+        while self._program_pid is None and time.monotonic() < deadline:
+            self._program_pid = self._program_child()
+            if self._program_pid is None:
+                time.sleep(0.002)
+        return self._program_pid
+
+    def _program_child(self):
+        parent = self.process.pid
+        try:
+            with open("/proc/%d/task/%d/children" % (parent, parent)) as f:
+                children = [int(child) for child in f.read().split()]
+        except OSError:
+            return None
+        for child in children:
+            try:
+                with open("/proc/%d/cmdline" % child, "rb") as f:
+                    program = f.read().split(b"\0")[0]
+            except OSError:
+                continue
+            if program == self._binary.encode():
+                return child
+        return None
+
+    def window(self, timeout_s=10.0):
+        """The program's window once it is mapped, or None."""
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline and self.process.poll() is None:
+            # Other runs may have windows of the same name on this display.
+            found = xdotool("search", "--all", "--onlyvisible", "--pid", self.pid,
+                            "--name", "^zant$", check=False).split()
+            if found:
+                return found[0]
+            time.sleep(0.01)
+        return None
+
+    def wait(self, timeout_s):
+        """The exit status, or None when it is still running after `timeout_s`."""
+        try:
+            return self.process.wait(timeout_s)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        """Ends whatever is left of the run: faketime and the program form one group."""
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
+        try:
+            os.close(self.master)
+        except OSError:
+            pass
+
+    def stderr(self):
+        """What the program wrote to standard error so far."""
+        self._errors.seek(0)
+        return self._errors.read().decode(errors="replace")
+
+
+def settled_screenshot(window, check, timeout_s=5.0):
+    """Screenshots until `check(image)` finds nothing wrong (the window may still be
+    repainting after a change); returns the last complaint, or None."""
+    deadline = time.monotonic() + timeout_s
+    complaint = "no screenshot taken"
+    while time.monotonic() < deadline:
+        try:
+            complaint = check(screenshot(window))
+        except subprocess.CalledProcessError as error:
+            complaint = "xwd failed: %s" % error
+        if complaint is None:
+            return None
+        time.sleep(0.05)
+    return complaint
