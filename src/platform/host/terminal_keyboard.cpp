@@ -9,10 +9,6 @@
 
 namespace zant::host {
 
-namespace {
-constexpr int kWaitSliceMs = 20;
-}
-
 TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session)
     : session_(std::move(session)), closed_(session_ == nullptr) {}
 
@@ -78,7 +74,7 @@ void TerminalKeyboard::flush() {
 
 std::optional<Keystroke> TerminalKeyboard::wait_keystroke() {
   while (keys_.empty()) {
-    if (!gather(kWaitSliceMs)) return std::nullopt;
+    if (!gather(kKeyPollSliceMs)) return std::nullopt;
   }
   return take_keystroke();
 }

@@ -2,8 +2,10 @@
 // output are: the bytes the terminal sends for keys, as PC keystrokes.
 //
 // The terminal goes raw at the first use of the keyboard, so Ctrl+C is a key (code 3)
-// and not a signal. Waiting for a key blocks in poll() a few milliseconds at a time,
-// so the program's polling loop costs no processor time to speak of. An ESC that the
+// and not a signal. Waiting for a key blocks in poll() up to kKeyPollSliceMs at a
+// time; a key (or a resize, for the display) wakes it at once, so the slice costs no
+// delay, and the program's polling loop wakes so seldom that it costs about 1 ms of
+// processor time a second (a wake-up costs some 30 us on a virtual machine). An ESC that the
 // terminal sends alone is the Esc key once the terminal has been silent for
 // kEscapeTimeoutMs; a sequence that comes whole is never split.
 //
@@ -21,7 +23,7 @@
 
 namespace zant::host {
 
-inline constexpr int kKeyPollSliceMs = 5;
+inline constexpr int kKeyPollSliceMs = 30;
 inline constexpr int kEscapeTimeoutMs = 50;
 
 class TerminalKeyboard final : public KeyboardService {
