@@ -2,8 +2,6 @@
 
 #include <iterator>
 
-#include "platform/host/pc_keyboard.hpp"
-
 namespace zant::host {
 
 namespace {
@@ -123,17 +121,17 @@ consteval bool usages_listed_once() {
 }
 static_assert(usages_listed_once(), "each usage may be listed once");
 
-std::optional<PcKey> pc_key_at(std::uint16_t usage) {
+}  // namespace
+
+std::optional<PcKey> pc_key_at_usage(std::uint16_t usage) {
   for (const UsageKey& entry : kUsageKeys) {
     if (entry.usage == usage) return entry.key;
   }
   return std::nullopt;
 }
 
-}  // namespace
-
 std::optional<Keystroke> pc_keystroke_for_window_key(const WindowKey& key) {
-  const std::optional<PcKey> pc_key = pc_key_at(key.usage);
+  const std::optional<PcKey> pc_key = pc_key_at_usage(key.usage);
   if (!pc_key) return std::nullopt;
   PcModifiers modifiers;
   modifiers.shift = key.shift;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/host/pc_keyboard.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
@@ -26,8 +27,12 @@ struct WindowKey {
 // The translation as the window module receives it.
 using WindowKeyTranslation = std::optional<Keystroke> (*)(const WindowKey& key);
 
-// The keystroke a PC's enhanced keyboard gives for this key, or nothing for a key that
-// gives none there (a modifier alone, a key the PC keyboard does not have).
+// The PC key at a USB keyboard position, or nothing for a key the PC keyboard does not
+// have (or a modifier, which is not a key of its own there).
+std::optional<PcKey> pc_key_at_usage(std::uint16_t usage);
+
+// The keystroke a PC's enhanced keyboard gives for this key with its modifiers, or
+// nothing where it gives none.
 std::optional<Keystroke> pc_keystroke_for_window_key(const WindowKey& key);
 
 // The usages the window treats specially, besides the table.
