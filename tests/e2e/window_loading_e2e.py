@@ -1,0 +1,162 @@
+"""The window costs only when it is used: runs without a window load no SDL at all, and
+a window run loads SDL and the window module but no OpenGL stack.
+
+Each run is caught while it waits for its key, and its /proc/PID/maps is read. The
+offscreen, terminal and auto-without-a-desktop runs need nothing but a pty; the window
+run needs an X server on $DISPLAY (it is skipped without one).
+"""
+
+import fcntl
+import os
+import pty
+import select
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_xsupport as x  # noqa: E402
+
+WINDOW_LIBRARIES = ("libSDL2", "zant_window.so")
+# (libgbm and libwayland-egl come with SDL itself and are small; these are the stack.)
+GL_LIBRARIES = ("libGL", "libEGL", "swrast_dri", "libLLVM")
+
+
+def mapped_files(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return {line.split(None, 5)[5].strip() for line in f if len(line.split(None, 5)) == 6}
+
+
+def loaded(files, names):
+    return sorted({name for name in names for path in files if name in os.path.basename(path)})
+
+
+def without_desktop(env):
+    return {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
+def read_until(fd, needle, timeout_s=10.0):
+    seen, deadline = b"", time.monotonic() + timeout_s
+    while needle not in seen and time.monotonic() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.1)
+        if ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+    return needle in seen
+
+
+def redirected_offscreen(binary):
+    """Offscreen, with the key coming from a pipe that stays open until we close it."""
+    env = dict(os.environ, ZANT_DISPLAY="offscreen")
+    process = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, env=env)
+    try:
+        if not read_until(process.stdout.fileno(), b"Autumn"):
+            return "the page's texts never came", None
+        files = mapped_files(process.pid)
+        process.stdin.close()
+        return None, (files, process.wait(10))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def in_a_terminal(binary, env):
+    """In a terminal of its own (its controlling terminal), as typed at a shell."""
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, b"\x19\x00\x50\x00\x00\x00\x00\x00")  # 25 x 80
+
+    def become_controlling_terminal():
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    process = subprocess.Popen([binary], stdin=slave, stdout=slave, stderr=slave,
+                               env=dict(env, TERM="xterm"), start_new_session=True,
+                               preexec_fn=become_controlling_terminal)
+    os.close(slave)
+    try:
+        if not read_until(master, b"Autumn"):
+            return "the page was never drawn in the terminal", None
+        files = mapped_files(process.pid)
+        os.write(master, b"a")
+        status = process.wait(10)
+        return None, (files, status)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        os.close(master)
+
+
+def main():
+    binary = os.environ.get("ZANT_BINARY")
+    if not binary or not os.access(binary, os.X_OK):
+        x.skip("ZANT_BINARY does not name the built program")
+    failures, ran = [], 0
+    runs = [
+        ("offscreen, redirected", lambda: redirected_offscreen(binary)),
+        ("terminal", lambda: in_a_terminal(
+            binary, dict(os.environ, ZANT_DISPLAY="terminal"))),
+        ("auto without a desktop", lambda: in_a_terminal(
+            binary, without_desktop(dict(os.environ, ZANT_DISPLAY="auto")))),
+    ]
+    for label, start in runs:
+        ran += 1
+        problem, result = start()
+        if problem is None:
+            files, status = result
+            window = loaded(files, WINDOW_LIBRARIES)
+            if window:
+                problem = "loads %s" % ", ".join(window)
+            elif status != 0:
+                problem = "ended with status %s" % status
+        print(("ok   " if problem is None else "FAIL ") + label + (
+            "" if problem is None else ": " + problem))
+        if problem is not None:
+            failures.append(label)
+
+    if os.environ.get("DISPLAY") and os.path.exists(
+            os.path.join(os.path.dirname(binary), "zant_window.so")) and \
+            subprocess.run(["xdotool", "getdisplaygeometry"],
+                           capture_output=True).returncode == 0:
+        ran += 1
+        label = "window: SDL and its module, no OpenGL"
+        run = x.Run(binary, fake_date=None)
+        problem = None
+        try:
+            window = run.window()
+            if window is None:
+                problem = "no window appeared: " + run.stderr()
+            else:
+                files = mapped_files(run.pid)
+                missing = [name for name in WINDOW_LIBRARIES if not loaded(files, [name])]
+                gl = loaded(files, GL_LIBRARIES)
+                if missing:
+                    problem = "does not load " + ", ".join(missing)
+                elif gl:
+                    problem = "loads an OpenGL stack: " + ", ".join(gl)
+                x.close_window(window)
+                status = run.wait(10)
+                if problem is None and status != 0:
+                    problem = "closing ended with status %s" % status
+        finally:
+            run.stop()
+        print(("ok   " if problem is None else "FAIL ") + label + (
+            "" if problem is None else ": " + problem))
+        if problem is not None:
+            failures.append(label)
+    else:
+        print("skip window: no X server on DISPLAY, or no window module in this build")
+
+    print("loading cases: %d, failed: %d" % (ran, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
