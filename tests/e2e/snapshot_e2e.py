@@ -22,7 +22,8 @@ t.require("faketime")
 def snapshot(day_date, stdout_is_terminal):
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "page.png")
-        env = dict(os.environ, ZANT_DISPLAY="offscreen", ZANT_SNAPSHOT=path)
+        env = dict(os.environ, ZANT_DISPLAY="offscreen", ZANT_SNAPSHOT=path,
+                   ASAN_OPTIONS=t.preload_tolerant_asan_options())
         master, slave = os.openpty()
         try:
             result = subprocess.run(["faketime", day_date + " 12:00:00", t.ZANT],

@@ -208,9 +208,17 @@ def first_difference(actual, expected):
 
 # ---- tmux ----
 
+def preload_tolerant_asan_options():
+    """ASAN_OPTIONS that let a sanitized build run under faketime, whose preloaded
+    library would otherwise come before the sanitizer's runtime and stop the run."""
+    options = os.environ.get("ASAN_OPTIONS", "")
+    return (options + ":" if options else "") + "verify_asan_link_order=0"
+
+
 def faked(date, command):
     """The shell words that run `command` with the clock set to `date` (YYYY-MM-DD)."""
-    return "faketime %s %s" % (shlex.quote(date + " 12:00:00"), command)
+    return "ASAN_OPTIONS=%s faketime %s %s" % (
+        shlex.quote(preload_tolerant_asan_options()), shlex.quote(date + " 12:00:00"), command)
 
 
 class Tmux:
