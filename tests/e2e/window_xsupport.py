@@ -257,50 +257,175 @@ def screenshot(window):
     return read_xwd(data)
 
 
-def send_keys(window, *keys):
-    """Key presses delivered to the window itself, so that focus does not matter. A key
-    that ends the run closes the window before its release is sent, which xdotool
-    reports as a failure: not one of the program's."""
-    xdotool("key", "--window", window, *keys, check=False)
+# The little of Xlib that xdotool does not do well: keys that leave no trace in the
+# server (xdotool falls back to XTEST for a focused window, and a run that ends on the
+# press leaves that key held down for every later window), the window manager's close
+# message, watching windows appear and reading a row of pixels.
+
+KEY_PRESS, KEY_RELEASE, MAP_NOTIFY, CLIENT_MESSAGE = 2, 3, 19, 33
+KEY_PRESS_MASK, KEY_RELEASE_MASK, SUBSTRUCTURE_NOTIFY_MASK = 1 << 0, 1 << 1, 1 << 19
+Z_PIXMAP, ALL_PLANES = 2, 0xFFFFFFFFFFFFFFFF
+# Modifier keys by the names xdotool uses, with their state masks.
+MODIFIERS = {"shift": ("Shift_L", 1 << 0), "ctrl": ("Control_L", 1 << 2),
+             "alt": ("Alt_L", 1 << 3)}
+
+
+class _MapEvent(ctypes.Structure):
+    # XEvent is a union the size of 24 longs; each structure here fills it out.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("pad", ctypes.c_long * 18)]
+
+
+class _KeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int), ("x_root", ctypes.c_int),
+                ("y_root", ctypes.c_int), ("state", ctypes.c_uint),
+                ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int),
+                ("pad", ctypes.c_long * 12)]
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                ("pad", ctypes.c_long * 12)]
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class Xlib:
+    """One connection to the X server on $DISPLAY."""
+
+    def __init__(self):
+        name = ctypes.util.find_library("X11")
+        if name is None:
+            raise RuntimeError("libX11 is not installed")
+        lib = self.lib = ctypes.CDLL(name)
+        vp, ul = ctypes.c_void_p, ctypes.c_ulong
+        signatures = {
+            "XOpenDisplay": (vp, [ctypes.c_char_p]),
+            "XDefaultRootWindow": (ul, [vp]),
+            "XSelectInput": (ctypes.c_int, [vp, ul, ctypes.c_long]),
+            "XPending": (ctypes.c_int, [vp]),
+            "XNextEvent": (ctypes.c_int, [vp, vp]),
+            "XGetImage": (ctypes.POINTER(_XImage), [vp, ul, ctypes.c_int, ctypes.c_int,
+                                                    ctypes.c_uint, ctypes.c_uint, ul,
+                                                    ctypes.c_int]),
+            "XDestroyImage": (ctypes.c_int, [ctypes.POINTER(_XImage)]),
+            "XSetErrorHandler": (vp, [vp]),
+            "XSync": (ctypes.c_int, [vp, ctypes.c_int]),
+            "XFlush": (ctypes.c_int, [vp]),
+            "XStringToKeysym": (ul, [ctypes.c_char_p]),
+            "XKeysymToKeycode": (ctypes.c_ubyte, [vp, ul]),
+            "XInternAtom": (ul, [vp, ctypes.c_char_p, ctypes.c_int]),
+            "XSendEvent": (ctypes.c_int, [vp, ul, ctypes.c_int, ctypes.c_long, vp]),
+        }
+        for function, (restype, argtypes) in signatures.items():
+            getattr(lib, function).restype = restype
+            getattr(lib, function).argtypes = argtypes
+        # A window that is gone by the time a request reaches it is no reason to stop.
+        self._ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, vp, vp)(lambda d, e: 0)
+        lib.XSetErrorHandler(ctypes.cast(self._ignore_errors, vp))
+        self.display = lib.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+        self.root = lib.XDefaultRootWindow(self.display)
+
+    def watch_maps(self):
+        """From now on, mapped_windows() reports the top-level windows that appear."""
+        self.lib.XSelectInput(self.display, self.root, SUBSTRUCTURE_NOTIFY_MASK)
+        self.lib.XSync(self.display, 0)
+        self.mapped_windows()
+
+    def mapped_windows(self):
+        found, event = [], _MapEvent()
+        while self.lib.XPending(self.display):
+            self.lib.XNextEvent(self.display, ctypes.byref(event))
+            if event.type == MAP_NOTIFY:
+                found.append(event.window)
+        return found
+
+    def row_lit(self, window, y, width):
+        """Whether any pixel of one row of a window is bright."""
+        image = self.lib.XGetImage(self.display, window, 0, y, width, 1, ALL_PLANES, Z_PIXMAP)
+        if not image:
+            return False
+        try:
+            data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line)
+            return any(b > 0x80 for b in data)
+        finally:
+            self.lib.XDestroyImage(image)
+
+    def _keycode(self, name):
+        keysym = self.lib.XStringToKeysym(name.encode())
+        keycode = self.lib.XKeysymToKeycode(self.display, keysym) if keysym else 0
+        if not keycode:
+            raise ValueError("no key for " + name)
+        return keycode
+
+    def send_keys(self, window, *combinations):
+        """Each combination ("a", "ctrl+Up", "alt+Return") pressed and released in the
+        window: modifiers first, as a keyboard sends them, the state mask growing."""
+        for combination in combinations:
+            *modifiers, key = combination.split("+")
+            presses, state = [], 0
+            for modifier in modifiers:
+                keysym, mask = MODIFIERS[modifier.lower()]
+                presses.append((self._keycode(keysym), state))
+                state |= mask
+            presses.append((self._keycode(key), state))
+            for keycode, held in presses:
+                self._send_key(window, KEY_PRESS, keycode, held)
+            for keycode, held in reversed(presses):
+                self._send_key(window, KEY_RELEASE, keycode, state)
+                state = held
+        self.lib.XFlush(self.display)
+
+    def _send_key(self, window, kind, keycode, state):
+        event = _KeyEvent(type=kind, display=self.display, window=int(window), root=self.root,
+                          state=state, keycode=keycode, same_screen=1)
+        mask = KEY_PRESS_MASK if kind == KEY_PRESS else KEY_RELEASE_MASK
+        self.lib.XSendEvent(self.display, int(window), 1, mask, ctypes.byref(event))
+
+    def close_window(self, window):
+        """What a window manager's close button does: the WM_DELETE_WINDOW message."""
+        event = _ClientMessage(type=CLIENT_MESSAGE, window=int(window), format=32,
+                               message_type=self.lib.XInternAtom(self.display,
+                                                                 b"WM_PROTOCOLS", 0))
+        event.data[0] = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        self.lib.XSendEvent(self.display, int(window), 0, 0, ctypes.byref(event))
+        self.lib.XFlush(self.display)
+
+
+_connection = None
+
+
+def xlib():
+    global _connection
+    if _connection is None:
+        _connection = Xlib()
+    return _connection
+
+
+def send_keys(window, *combinations):
+    xlib().send_keys(window, *combinations)
 
 
 def close_window(window):
-    """What a window manager's close button does: the WM_DELETE_WINDOW message."""
-    name = ctypes.util.find_library("X11")
-    if name is None:
-        raise RuntimeError("libX11 is not there to send the close message")
-    x11 = ctypes.CDLL(name)
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
-                    ("pad", ctypes.c_long * 24)]
-
-    display = x11.XOpenDisplay(None)
-    if not display:
-        raise RuntimeError("cannot open the X display")
-    try:
-        event = ClientMessage()
-        event.type = 33  # ClientMessage
-        event.window = int(window)
-        event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.format = 32
-        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.data[1] = 0  # CurrentTime
-        x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
-        x11.XFlush(display)
-    finally:
-        x11.XCloseDisplay(display)
+    xlib().close_window(window)
 
 
 # ---- a run of the program ------------------------------------------------------------

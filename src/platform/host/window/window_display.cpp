@@ -16,9 +16,11 @@ namespace zant::host {
 namespace {
 
 constexpr const char* kWindowTitle = "zant";
-// How long one look for a key waits on the window's events: short enough that the
-// program's polling loop stays responsive, long enough that it costs no CPU.
-constexpr int kKeyWaitSliceMs = 5;
+// How long one look for a key waits on the window's events. Any event (a key, an
+// expose, a resize, the close) ends the wait at once, so the slice adds no delay; it
+// only sets how often the program's polling loop wakes for nothing, and each wake-up
+// costs some 60 us of processor time here (SDL reads its X connection a dozen times).
+constexpr int kKeyWaitSliceMs = 50;
 constexpr int kBlockingWaitSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
