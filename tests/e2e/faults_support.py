@@ -1,0 +1,191 @@
+"""Shared pieces of the fault tests: the program under test, the report it writes, sanitizer
+findings, the cases runner and a tmux pane that records how the terminal was left.
+
+Nothing here is a test by itself.
+"""
+
+import os
+import random
+import re
+import resource
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77
+ZANT = os.environ.get("ZANT_BINARY", "")
+PROMPT = b"PRESS ANY KEY TO CONTINUE"
+HEADER = "Sept  SUN       MON        TUE        WED       THU        FRI        SAT 2009"
+FRAME_TOP = "┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐"
+
+# What the sanitizers print; a sanitized program that writes one has failed, whatever
+# its exit status.
+SANITIZER_MARKS = (b"AddressSanitizer", b"LeakSanitizer", b"UndefinedBehaviorSanitizer",
+                   b"runtime error:")
+
+# The signals that end the run; each must end it by that signal.
+FATAL_SIGNALS = ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT")
+
+# Random delays are drawn from one seed per run, printed so that a failure can be replayed
+# with ZANT_FAULTS_SEED.
+SEED = int(os.environ.get("ZANT_FAULTS_SEED", str(random.SystemRandom().randrange(1 << 30))))
+rng = random.Random(SEED)
+
+
+def require(*tools):
+    """Exits as skipped when the program or one of the tools is missing."""
+    if not ZANT or not os.access(ZANT, os.X_OK):
+        print("skipped: ZANT_BINARY is not set to the built program")
+        sys.exit(SKIP)
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            sys.exit(SKIP)
+
+
+def report(message):
+    """The run-time error report of a message, as a pattern over bytes."""
+    return re.compile(b"\r\n" + re.escape(message.encode()) +
+                      b" in module ZANT     at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")
+
+
+def no_core_dump():
+    """For the child: SIGQUIT's default action must not leave a core file behind."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def check_clean(output, what):
+    for mark in SANITIZER_MARKS:
+        check(mark not in output, "%s holds a sanitizer finding: %r" % (what, output[-2000:]))
+
+
+def run_cases(cases):
+    """Runs (name, function) pairs, reports each, exits 1 if any failed."""
+    print("seed %d (set ZANT_FAULTS_SEED to replay)" % SEED)
+    failed = 0
+    for name, function in cases:
+        try:
+            function()
+            print("ok     %s" % name)
+        except CheckFailed as failure:
+            failed += 1
+            print("FAILED %s: %s" % (name, failure))
+        except Exception:  # a broken case is a failed case, with its trace
+            failed += 1
+            print("FAILED %s:\n%s" % (name, traceback.format_exc()))
+    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    sys.exit(1 if failed else 0)
+
+
+def wait_until(predicate, what, timeout_s=10.0, interval_s=0.01):
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval_s)
+    raise CheckFailed("timed out waiting for %s" % what)
+
+
+class Pane:
+    """A tmux server of its own with one pane running zant through a wrapper shell.
+
+    The wrapper records the terminal settings before and after the run (stty -g), the
+    program's pid and its exit status as the shell sees it (128 + n after signal n), and
+    then keeps the pane open, so that the pane's state (alternate screen, cursor) can be
+    read after the program has gone.
+    """
+
+    def __init__(self, width=80, height=25):
+        self.dir = tempfile.mkdtemp(prefix="zant-faults-")
+        self.socket = "zant-faults-%d-%d" % (os.getpid(), rng.randrange(1 << 30))
+        self.width, self.height = width, height
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def tmux(self, *args, check_status=True):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, timeout=30, check=check_status)
+
+    def start(self, command="", before_program="", environment=None, program_input=""):
+        """Starts the pane. `command` replaces the plain program; `before_program` runs
+        first (its time is the time to type ahead); `environment` is a list of shell
+        assignments or "-u NAME" for env; `program_input` a shell redirection."""
+        quoted = shlex.quote(ZANT)
+        program = command or ("exec %s %s" % (quoted, program_input))
+        wrapper = "; ".join([
+            "export LC_ALL=C.UTF-8 TERM=tmux-256color",
+            "stty -g > %s" % self.path("before"),
+            "touch %s" % self.path("ready"),
+            before_program or ":",
+            "env %s sh -c %s" % (" ".join(environment or []),
+                                 shlex.quote("echo $$ > %s; %s" % (self.path("pid"), program))),
+            "echo $? > %s" % self.path("status"),
+            "stty -g > %s" % self.path("after"),
+            # Whatever type-ahead is left would be read by the next program on the terminal.
+            "stty -icanon min 0 time 3; dd bs=65536 count=1 2>/dev/null | wc -c > %s; stty %s"
+            % (self.path("leftover"), "$(cat %s)" % self.path("before")),
+            "touch %s" % self.path("done"),
+            "sleep 600",
+        ])
+        self.tmux("new-session", "-d", "-x", str(self.width), "-y", str(self.height), "-s", "t",
+                  "bash -c %s" % shlex.quote(wrapper))
+        wait_until(lambda: os.path.exists(self.path("ready")), "the pane's shell")
+
+    def file(self, name, timeout_s=20.0):
+        path = self.path(name)
+        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0,
+                   "%s from the pane" % name, timeout_s)
+        with open(path) as stream:
+            return stream.read().strip()
+
+    def pid(self):
+        return int(self.file("pid"))
+
+    def rows(self):
+        out = self.tmux("capture-pane", "-p", "-t", "t").stdout
+        return out.split("\n")[:self.height]
+
+    def value(self, fmt):
+        return self.tmux("display-message", "-p", "-t", "t", fmt).stdout.strip()
+
+    def send(self, *keys):
+        self.tmux("send-keys", "-t", "t", *keys)
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
+
+    def wait_for_page(self):
+        wait_until(lambda: self.value("#{alternate_on}") == "1" and self.rows()[0] == HEADER,
+                   "the page")
+
+    def status(self):
+        return int(self.file("status"))
+
+    def check_given_back(self, what):
+        """The terminal as it was: same settings, main screen, cursor shown, no
+        sanitizer finding on the screen."""
+        wait_until(lambda: os.path.exists(self.path("done")), "the end of the pane's shell", 20.0)
+        before, after = self.file("before"), self.file("after")
+        check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
+        check(self.value("#{alternate_on}") == "0", "%s: the alternate screen is still on" % what)
+        check(self.value("#{cursor_flag}") == "1", "%s: the cursor is hidden" % what)
+        check_clean("\n".join(self.rows()).encode(), "%s: the screen" % what)
+
+    def close(self):
+        self.tmux("kill-server", check_status=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
