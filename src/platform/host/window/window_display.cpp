@@ -18,10 +18,11 @@ namespace {
 constexpr const char* kWindowTitle = "zant";
 // How long one look for a key waits on the window's events. Any event (a key, an
 // expose, a resize, the close) ends the wait at once, so the slice adds no delay; it
-// only sets how often the program's polling loop wakes for nothing, and each wake-up
-// costs some 60 us of processor time here (SDL reads its X connection a dozen times).
-constexpr int kKeyWaitSliceMs = 50;
-constexpr int kBlockingWaitSliceMs = 100;
+// only sets how often the program's polling loop wakes for nothing. Each such wake-up
+// costs some 60 us of processor time here, more on a busy machine (SDL reads its X
+// connection a dozen times), so ten a second keep the waiting window near 1 ms of
+// processor time a second.
+constexpr int kKeyWaitSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
 
@@ -339,7 +340,7 @@ class WindowKeyboard final : public KeyboardService {
     }
     while (session_->keys().empty()) {
       if (session_->closed_by_user()) return std::nullopt;
-      session_->pump(kBlockingWaitSliceMs);
+      session_->pump(kKeyWaitSliceMs);
     }
     return take_keystroke();
   }
