@@ -14,7 +14,7 @@ namespace zant::host {
 
 namespace {
 
-// The atoms listed in a property of the root window; nothing when it is not set.
+// Whether an atom-list property of the root window (set by a window manager) holds `wanted`.
 bool root_lists_atom(Display* display, const char* property_name, Atom wanted) {
   const Atom property = XInternAtom(display, property_name, True);
   if (property == 0) return false;
