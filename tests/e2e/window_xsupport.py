@@ -440,6 +440,10 @@ class Run:
         environment.update(env or {})
         # The clock keeps running from the fake date, and waits are timed by the real one.
         environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+        # A sanitized build would refuse to start with faketime's library loaded first.
+        options = environment.get("ASAN_OPTIONS", "")
+        environment["ASAN_OPTIONS"] = (options + ":" if options else "") + \
+            "verify_asan_link_order=0"
         command = [binary]
         self._binary, self._faked, self._program_pid = binary, bool(fake_date), None
         if fake_date:
