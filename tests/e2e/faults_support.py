@@ -128,7 +128,8 @@ class Pane:
         quoted = shlex.quote(ZANT)
         program = command or ("exec %s %s" % (quoted, program_input))
         wrapper = "; ".join([
-            "export LC_ALL=C.UTF-8 TERM=tmux-256color",
+            # No graphical session: "auto" is the terminal here, whatever runs the tests.
+            "unset DISPLAY WAYLAND_DISPLAY; export LC_ALL=C.UTF-8 TERM=tmux-256color",
             "stty -g > %s" % self.path("before"),
             "touch %s" % self.path("ready"),
             before_program or ":",
