@@ -35,7 +35,7 @@ def ten_thousand_keys_typed_before_the_page():
         f.check(pane.file("leftover") == "0", "%s bytes of type-ahead left for the shell" %
                 pane.file("leftover"))
 
-    with_pane(body, before_program="sleep 1")
+    with_pane(body, before_program="sleep 2")
 
 
 def ten_thousand_dropped_keys_do_not_end_the_wait():
@@ -139,9 +139,14 @@ def a_terminal_that_hangs_up():
         pane.wait_for_page()
         pid = pane.pid()
         pane.tmux("kill-server", check_status=False)
-        f.wait_until(lambda: not os.path.exists("/proc/%d" % pid) or
-                     open("/proc/%d/stat" % pid).read().split(")")[-1].split()[0] == "Z",
-                     "the program to end after the hang-up")
+        def gone():
+            try:
+                with open("/proc/%d/stat" % pid) as stat:
+                    return stat.read().rsplit(")", 1)[-1].split()[0] == "Z"
+            except FileNotFoundError:
+                return True
+
+        f.wait_until(gone, "the program to end after the hang-up")
 
     with_pane(body)
 
