@@ -132,6 +132,23 @@ def signals_at_random_moments():
             with_pane(body, command="ulimit -c 0; exec %s" % f.shlex.quote(f.ZANT))
 
 
+def signals_at_the_key_prompt():
+    # The report's key prompt holds the terminal raw too: a signal there gives it back.
+    for name in f.FATAL_SIGNALS:
+        number = getattr(signal, name)
+
+        def body(pane):
+            f.wait_until(lambda: any("Hit any key to return to system" in row
+                                     for row in pane.rows()), "the key prompt")
+            time.sleep(0.2)
+            os.kill(pane.pid(), number)
+            f.check(pane.status() == 128 + number, "%s: exit status %d" % (name, pane.status()))
+            pane.check_given_back("%s at the key prompt" % name)
+
+        with_pane(body, environment=["TERM=dumb"],
+                  command="ulimit -c 0; exec %s" % f.shlex.quote(f.ZANT))
+
+
 def a_terminal_that_hangs_up():
     # Closing the terminal under the waiting program sends it SIGHUP: it must go, not
     # live on without a terminal.
@@ -241,6 +258,8 @@ CASES = [
     ("resizes while waiting redraw the page", resizes_while_waiting),
     ("SIGTERM, SIGHUP, SIGINT, SIGQUIT at random moments give the terminal back",
      signals_at_random_moments),
+    ("SIGTERM, SIGHUP, SIGINT, SIGQUIT at the key prompt give the terminal back",
+     signals_at_the_key_prompt),
     ("a terminal that hangs up ends the program", a_terminal_that_hangs_up),
     ("an empty FIFO as input in a terminal, then SIGTERM",
      an_empty_fifo_in_a_terminal_until_a_signal),
