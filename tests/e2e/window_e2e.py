@@ -53,12 +53,26 @@ def wait_for_geometry(window, wanted_size, timeout_s=5.0):
     raise AssertionError("window is %s, not %dx%d" % (geometry and geometry[2:], *wanted_size))
 
 
-def picture_check(shape_name):
-    """A check for settled_screenshot: the page's area is lit somewhere and the letterbox
-    outside it is black; the pixel comparison comes once the snapshot exists."""
+def resize(window, size):
+    """Resizes as a user's drag would; the window is moved to the corner first, since
+    on a small screen the larger window would reach past its edge, where no screenshot
+    sees it."""
+    x.xdotool("windowmove", "--sync", window, 0, 0)
+    x.xdotool("windowsize", window, *size)
+    wait_for_geometry(window, size)
+
+
+def picture_check(window, shape_name):
+    """A check for settled_screenshot: the whole window is on the screenshot, the page's
+    area is lit somewhere and the letterbox outside it is black; the pixel comparison
+    comes once the snapshot exists."""
     shape = x.SHAPES[shape_name]
 
     def verdict(image):
+        geometry = x.window_geometry(window)
+        if geometry is None or (image.width, image.height) != geometry[2:]:
+            return "the screenshot is %dx%d, the window %s" % (image.width, image.height,
+                                                               geometry and geometry[2:])
         rect = x.page_rect(image.width, image.height, shape)
         if image.lit_bounds() is None:
             return "nothing is drawn in the window"
@@ -86,10 +100,16 @@ def compare_with_page(label, image, page, shape_name):
 PAGE_SHAPE_ASPECT = {"4:3": 2.4, "square": 1.0}
 
 
+def what_it_said(run):
+    """The end of what a run wrote, for a failure message."""
+    return "; it wrote %r, and on standard error %r" % (run.output[-300:], run.stderr()[-300:])
+
+
 def end_with_key(run, window):
     x.send_keys(window, "a")
     status = run.wait(10)
-    check(status == 0, "a key should end the run with status 0, got %s" % status)
+    check(status == 0, "a key should end the run with status 0, got %s%s"
+          % (status, what_it_said(run)))
 
 
 @case("4:3 page pixel for pixel at the first size, after expose, resized and full screen")
@@ -105,7 +125,7 @@ def tall_page_at_every_size(binary, workdir):
         shots = {}
 
         def settle(label):
-            complaint = x.settled_screenshot(window, picture_check("4:3"))
+            complaint = x.settled_screenshot(window, picture_check(window, "4:3"))
             check(complaint is None, "%s: %s" % (label, complaint))
             shots[label] = x.screenshot(window)
 
@@ -114,8 +134,7 @@ def tall_page_at_every_size(binary, workdir):
         x.xdotool("windowunmap", "--sync", window)
         x.xdotool("windowmap", "--sync", window)
         settle("after expose")
-        x.xdotool("windowsize", window, 1000, 700)
-        wait_for_geometry(window, (1000, 700))
+        resize(window, (1000, 700))
         settle("resized to 1000x700")
         x.send_keys(window, "alt+Return")
         wait_for_geometry(window, screen)
@@ -144,9 +163,8 @@ def square_page(binary, workdir):
         wait_for_geometry(window, first)
         for label, size in (("first window", None), ("resized to 900x600", (900, 600))):
             if size:
-                x.xdotool("windowsize", window, *size)
-                wait_for_geometry(window, size)
-            complaint = x.settled_screenshot(window, picture_check("square"))
+                resize(window, size)
+            complaint = x.settled_screenshot(window, picture_check(window, "square"))
             check(complaint is None, "%s: %s" % (label, complaint))
             shots[label] = x.screenshot(window)
         end_with_key(run, window)
@@ -175,7 +193,8 @@ def ending_keys(binary, workdir):
             check(window is not None, "no window appeared: %s" % run.stderr())
             x.send_keys(window, key)
             status = run.wait(10)
-            check(status == 0, "%s should end the run with status 0, got %s" % (key, status))
+            check(status == 0, "%s should end the run with status 0, got %s%s"
+                  % (key, status, what_it_said(run)))
         finally:
             run.stop()
 
@@ -203,7 +222,8 @@ def closing(binary, workdir):
         check(window is not None, "no window appeared: %s" % run.stderr())
         x.close_window(window)
         status = run.wait(10)
-        check(status == 0, "closing should end the run with status 0, got %s" % status)
+        check(status == 0, "closing should end the run with status 0, got %s%s"
+              % (status, what_it_said(run)))
     finally:
         run.stop()
 

@@ -1,6 +1,7 @@
 #include "platform/host/window/window_display.hpp"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,8 @@ constexpr const char* kWindowTitle = "zant";
 // expose, a resize, the close) ends the wait at once, so the slice adds no delay; it
 // only sets how often the program's polling loop wakes for nothing. Each such wake-up
 // costs some 60 us of processor time here, more on a busy machine (SDL reads its X
-// connection a dozen times), so ten a second keep the waiting window near 1 ms of
-// processor time a second.
+// connection several times a look), so ten a second keep the waiting window under
+// 1 ms of processor time a second.
 constexpr int kKeyWaitSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
@@ -105,6 +106,7 @@ class WindowSession {
       return;
     }
     closed_by_user_ = false;
+    connection_fd_ = x11_connection_of(window_);
     SDL_StopTextInput();
     show_blank();
   }
@@ -114,6 +116,7 @@ class WindowSession {
     page_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    connection_fd_ = -1;
     full_screen_ = false;
     keys_.clear();
   }
@@ -125,12 +128,20 @@ class WindowSession {
     paint();
   }
 
-  // Waits up to `timeout_ms` for the window's events and handles all that came.
+  // Handles the window's events; when none has come, waits up to `timeout_ms` for
+  // some and handles them.
   void pump(int timeout_ms) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return;
-    handle(event);
-    while (SDL_PollEvent(&event) != 0) handle(event);
+    if (handle_events() || timeout_ms == 0) return;
+    if (connection_fd_ < 0) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return;
+      handle(event);
+      handle_events();
+      return;
+    }
+    // Every event SDL has read is handled by now, so new ones show on the connection.
+    pollfd watch{connection_fd_, POLLIN, 0};
+    if (poll(&watch, 1, timeout_ms) > 0) handle_events();
   }
 
  private:
@@ -138,6 +149,17 @@ class WindowSession {
     shown_.fill(0);
     page_stale_ = true;
     paint();
+  }
+
+  // Handles every event that has come; false when there was none.
+  bool handle_events() {
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PollEvent(&event) != 0) {
+      handle(event);
+      any = true;
+    }
+    return any;
   }
 
   void handle(const SDL_Event& event) {
@@ -271,6 +293,7 @@ class WindowSession {
   bool page_stale_ = true;
   bool closed_by_user_ = false;
   bool full_screen_ = false;
+  int connection_fd_ = -1;
   SDL_Rect windowed_{};
   std::deque<Keystroke> keys_;
 };

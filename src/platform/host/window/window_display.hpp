@@ -5,11 +5,11 @@
 // 640 x 200 surface in the window surface's own pixel format and scaled onto the
 // window surface by SDL's blit, nearest neighbour, into the largest rectangle of the
 // page's shape (letterboxed in black). No renderer is created, so no OpenGL stack is
-// loaded. Waiting for a key waits on the window's events, up to a tenth of a second at a
-// time, any event ending the wait at once; expose and resize events repaint the last
-// page shown. Alt+Enter toggles full screen (by the window manager, or where there is
-// none, by covering the screen).
-// Closing the window ends the keyboard, which the program takes as the end of input.
+// loaded. Waiting for a key waits for the window's events (on X11, on its connection),
+// up to a tenth of a second at a time, any event ending the wait at once; expose and
+// resize events repaint the last page shown. Alt+Enter toggles full screen (by the window manager,
+// or where there is none, by covering the screen). Closing the window ends the keyboard, which the
+// program takes as the end of input.
 //
 // Implements [x] VideoService (window; no text mode of its own: the start-up text mode
 //                stays where the program was started and is left alone)

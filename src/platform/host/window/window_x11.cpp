@@ -51,6 +51,14 @@ bool root_has_property(Display* display, const char* property_name) {
 
 }  // namespace
 
+int x11_connection_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return -1;
+  if (info.subsystem != SDL_SYSWM_X11) return -1;
+  return ConnectionNumber(info.info.x11.display);
+}
+
 bool window_manager_does_full_screen(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -67,6 +75,11 @@ bool window_manager_does_full_screen(SDL_Window* window) {
 bool window_manager_does_full_screen(SDL_Window* window) {
   (void)window;
   return true;
+}
+
+int x11_connection_of(SDL_Window* window) {
+  (void)window;
+  return -1;
 }
 
 #endif

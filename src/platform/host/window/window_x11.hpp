@@ -13,4 +13,12 @@ namespace zant::host {
 // SDL's request would be ignored and the window has to cover the screen by itself.
 bool window_manager_does_full_screen(SDL_Window* window);
 
+// The file descriptor of the X connection that serves the window, or -1 on desktops
+// other than X11. Waiting on it, rather than in SDL_WaitEventTimeout, keeps SDL from
+// waking its own wait with an event sent to the window over a second connection: at
+// the end of a run that wake-up can reach the server after the window is destroyed,
+// and the error it then earns ends the process (status 1) as SDL closes that
+// connection.
+int x11_connection_of(SDL_Window* window);
+
 }  // namespace zant::host
