@@ -232,7 +232,7 @@ def closing(binary, workdir):
 def refusals(binary, workdir):
     without_display = {k: v for k, v in os.environ.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    unused_display = dict(without_display, DISPLAY=":%d" % unused_display_number())
+    unused_display = dict(without_display, DISPLAY=":%d" % x.unused_display_number())
     bad_aspect = dict(os.environ, ZANT_ASPECT="wide")
     for label, env in (("no DISPLAY", without_display), ("no X server", unused_display),
                        ("unknown ZANT_ASPECT", bad_aspect)):
@@ -245,14 +245,6 @@ def refusals(binary, workdir):
               "%s: standard error should be one line, got %r" % (label, lines))
         check(done.stdout == b"", "%s: nothing may be drawn or printed, got %r"
               % (label, done.stdout[:80]))
-
-
-def unused_display_number():
-    for number in range(90, 200):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
-                not os.path.exists("/tmp/.X%d-lock" % number):
-            return number
-    raise AssertionError("no unused display number")
 
 
 def main():

@@ -1,5 +1,6 @@
-"""The window costs only when it is used: runs without a window load no SDL at all, and
-a window run loads SDL and the window module but no OpenGL stack.
+"""The window costs only when it is used: runs without a window load no SDL at all (a
+window tried and not had leaves none behind), and a window run loads SDL and the window
+module but no OpenGL stack.
 
 Each run is caught while it waits for its key, and its /proc/PID/maps is read. The
 offscreen, terminal and auto-without-a-desktop runs need nothing but a pty; the window
@@ -105,6 +106,10 @@ def main():
             binary, dict(os.environ, ZANT_DISPLAY="terminal"))),
         ("auto without a desktop", lambda: in_a_terminal(
             binary, without_desktop(dict(os.environ, ZANT_DISPLAY="auto")))),
+        # The window is tried and cannot be had: what it loaded goes again.
+        ("auto with a DISPLAY nobody serves", lambda: in_a_terminal(
+            binary, dict(without_desktop(os.environ), ZANT_DISPLAY="auto",
+                         DISPLAY=":%d" % x.unused_display_number()))),
     ]
     for label, start in runs:
         ran += 1

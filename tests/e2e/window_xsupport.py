@@ -77,6 +77,15 @@ def first_window_size(desktop_w, desktop_h, shape):
     return unit_w * k, unit_h * k
 
 
+def unused_display_number():
+    """A display number no X server answers on."""
+    for number in range(90, 200):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
+                not os.path.exists("/tmp/.X%d-lock" % number):
+            return number
+    raise RuntimeError("no unused display number")
+
+
 # ---- images -----------------------------------------------------------------------
 
 class Image:
