@@ -11,6 +11,7 @@ import fcntl
 import os
 import pty
 import select
+import shutil
 import subprocess
 import sys
 import termios
@@ -126,7 +127,7 @@ def main():
         if problem is not None:
             failures.append(label)
 
-    if os.environ.get("DISPLAY") and os.path.exists(
+    if os.environ.get("DISPLAY") and shutil.which("xdotool") and os.path.exists(
             os.path.join(os.path.dirname(binary), "zant_window.so")) and \
             subprocess.run(["xdotool", "getdisplaygeometry"],
                            capture_output=True).returncode == 0:
@@ -157,7 +158,8 @@ def main():
         if problem is not None:
             failures.append(label)
     else:
-        print("skip window: no X server on DISPLAY, or no window module in this build")
+        print("skip window: no X server on DISPLAY, no xdotool, or no window module in this "
+              "build")
 
     print("loading cases: %d, failed: %d" % (ran, len(failures)))
     return 1 if failures else 0
