@@ -16,10 +16,9 @@ import tempfile
 import time
 import traceback
 
-SKIP = 77
-ZANT = os.environ.get("ZANT_BINARY", "")
+from terminal_support import HEADER, SKIP, ZANT, require
+
 PROMPT = b"PRESS ANY KEY TO CONTINUE"
-HEADER = "Sept  SUN       MON        TUE        WED       THU        FRI        SAT 2009"
 FRAME_TOP = "┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐"
 
 # What the sanitizers print; a sanitized program that writes one has failed, whatever
@@ -34,17 +33,6 @@ FATAL_SIGNALS = ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT")
 # with ZANT_FAULTS_SEED.
 SEED = int(os.environ.get("ZANT_FAULTS_SEED", str(random.SystemRandom().randrange(1 << 30))))
 rng = random.Random(SEED)
-
-
-def require(*tools):
-    """Exits as skipped when the program or one of the tools is missing."""
-    if not ZANT or not os.access(ZANT, os.X_OK):
-        print("skipped: ZANT_BINARY is not set to the built program")
-        sys.exit(SKIP)
-    for tool in tools:
-        if shutil.which(tool) is None:
-            print("skipped: %s is not installed" % tool)
-            sys.exit(SKIP)
 
 
 def report(message):

@@ -20,6 +20,8 @@ import threading
 import time
 import zlib
 
+import terminal_support
+
 PAGE_WIDTH = 640
 PAGE_HEIGHT = 200
 # The page's shape as width : height, by ZANT_ASPECT.
@@ -155,57 +157,8 @@ def read_xwd(data):
 
 
 def read_png_page(path):
-    """A 640 x 200 grey or palette PNG of any bit depth, as rows of 0 and 1."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + " is not a PNG file")
-    pos, idat, palette = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = [body[i:i + 3] for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    if colour not in (0, 3) or interlace != 0:
-        raise ValueError("PNG colour type %d, interlace %d not handled" % (colour, interlace))
-    raw = zlib.decompress(idat)
-    stride = (width * depth + 7) // 8
-    step = max(1, depth // 8)
-    previous = bytearray(stride)
-    page, pos = [], 0
-    for _ in range(height):
-        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            left = line[i - step] if i >= step else 0
-            up, corner = previous[i], previous[i - step] if i >= step else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + pred) & 0xFF
-        previous = line
-        values = []
-        for x in range(width):
-            bit = x * depth
-            v = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
-            if palette is not None:
-                v = 1 if sum(palette[v]) > 3 * 127 else 0
-            else:
-                v = 1 if v > ((1 << depth) - 1) // 2 else 0
-            values.append(v)
-        page.append(values)
+    """The program's 640 x 200 snapshot PNG, as rows of 0 and 1."""
+    width, height, page = terminal_support.read_png(path)
     if (width, height) != (PAGE_WIDTH, PAGE_HEIGHT):
         raise ValueError("snapshot is %dx%d, not the 640 x 200 page" % (width, height))
     return page
