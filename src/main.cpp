@@ -27,6 +27,7 @@ std::optional<std::string_view> environment(const char* name) {
 }  // namespace
 
 int main() {
+  zant::host::hold_closed_standard_handles();
   // A closed pipe must become a reported write error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
 

@@ -238,18 +238,18 @@ def a_resize_while_waiting_on_redirected_input_redraws():
         pane.close()
 
 
-# Faults found in the host and reported to its owner; run with ZANT_FAULTS_KNOWN=1 to
-# check them, as they are expected to fail until they are mended.
+# Faults found in the host that are not mended yet; run with ZANT_FAULTS_KNOWN=1 to
+# check them, as they are expected to fail until they are.
 KNOWN_FAULTS = [
-    ("standard input or output closed in a terminal: Device I/O error, status 1",
-     closed_standard_handles_in_a_terminal),
-    ("a report written while the page is shown stays readable",
-     a_report_while_the_page_is_shown_stays_readable),
     ("a resize while waiting on redirected input redraws the page",
      a_resize_while_waiting_on_redirected_input_redraws),
 ]
 
 CASES = [
+    ("standard input or output closed in a terminal: Device I/O error, status 1",
+     closed_standard_handles_in_a_terminal),
+    ("a report written while the page is shown stays readable",
+     a_report_while_the_page_is_shown_stays_readable),
     ("10 000 keys typed before the page: the first ends the run, none is left",
      ten_thousand_keys_typed_before_the_page),
     ("10 000 dropped keys do not end the wait", ten_thousand_dropped_keys_do_not_end_the_wait),

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/console_replay.hpp"
 #include "platform/host/headless_display.hpp"
 #include "platform/host/linux_os.hpp"
 #include "platform/host/snapshot_display.hpp"
@@ -18,10 +19,13 @@ namespace {
 class AssembledPlatform final : public HostPlatform {
  public:
   AssembledPlatform(std::unique_ptr<VideoService> video, std::unique_ptr<KeyboardService> keyboard,
-                    SnapshotDisplay* snapshot)
-      : video_(std::move(video)), keyboard_(std::move(keyboard)), snapshot_(snapshot) {}
+                    SnapshotDisplay* snapshot, bool replays_console)
+      : keyboard_(std::move(keyboard)), snapshot_(snapshot) {
+    video_ = replays_console ? std::make_unique<ReplayingDisplay>(std::move(video), console_)
+                             : std::move(video);
+  }
 
-  Platform platform() override { return Platform{os_, *video_, *keyboard_}; }
+  Platform platform() override { return Platform{console_, *video_, *keyboard_}; }
 
   std::vector<std::string> finish() override {
     std::vector<std::string> complaints;
@@ -33,6 +37,7 @@ class AssembledPlatform final : public HostPlatform {
 
  private:
   LinuxOperatingSystem os_;
+  ReplayingConsole console_{os_};
   // Destroyed keyboard first, then the display, which leaves the screen; the
   // terminal's settings go back with the last owner of their session.
   std::unique_ptr<VideoService> video_;
@@ -44,6 +49,8 @@ struct Devices {
   std::unique_ptr<VideoService> video;
   std::unique_ptr<KeyboardService> keyboard;
   std::string failure;
+  // The page hides the terminal's text while it is shown (an alternate screen).
+  bool hides_console = false;
 };
 
 Devices headless(HeadlessDisplay::Kind kind) {
@@ -57,8 +64,10 @@ Devices terminal() {
   if (!session) return {nullptr, nullptr, "there is no terminal to draw on (/dev/tty)"};
   std::string why;
   if (!terminal_can_draw(session->fd(), why)) return {nullptr, nullptr, "cannot draw: " + why};
-  return {
-      std::make_unique<TerminalDisplay>(session), std::make_unique<TerminalKeyboard>(session), {}};
+  return {std::make_unique<TerminalDisplay>(session),
+          std::make_unique<TerminalKeyboard>(session),
+          {},
+          true};
 }
 
 Devices window() {
@@ -108,7 +117,7 @@ HostOpening open_host_platform(const HostOptions& options) {
     devices.video = std::move(wrapped);
   }
   return {std::make_unique<AssembledPlatform>(std::move(devices.video), std::move(devices.keyboard),
-                                              snapshot),
+                                              snapshot, devices.hides_console),
           {}};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/host/linux_os.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,17 @@ bool LinuxOperatingSystem::prepare_real_arithmetic(bool /*emulation*/) {
 
 void LinuxOperatingSystem::pause_before_key_prompt() {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void hold_closed_standard_handles() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    if (opened >= 0 && opened != fd) {
+      (void)dup2(opened, fd);
+      (void)close(opened);
+    }
+  }
 }
 
 DeviceError device_error_for_errno(int error_number) {

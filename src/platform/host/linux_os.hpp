@@ -24,6 +24,12 @@ class LinuxOperatingSystem final : public OperatingSystem {
   void pause_before_key_prompt() override;
 };
 
+// Gives every closed standard handle (0 to 2) a descriptor that refuses its use: standard
+// input opened for writing only, the outputs for reading only, all on /dev/null. A
+// descriptor opened later (the terminal's) then cannot take a closed handle's number and
+// pass for it, and the handle's reads or writes fail as they would on a closed one.
+void hold_closed_standard_handles();
+
 // The kind of device failure an errno value stands for.
 DeviceError device_error_for_errno(int error_number);
 
