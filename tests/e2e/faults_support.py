@@ -16,7 +16,7 @@ import tempfile
 import time
 import traceback
 
-from terminal_support import HEADER, SKIP, ZANT, require
+from terminal_support import HEADER, SKIP, ZANT, Tmux, require
 
 PROMPT = b"PRESS ANY KEY TO CONTINUE"
 FRAME_TOP = "┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐"
@@ -88,7 +88,7 @@ def wait_until(predicate, what, timeout_s=10.0, interval_s=0.01):
     raise CheckFailed("timed out waiting for %s" % what)
 
 
-class Pane:
+class Pane(Tmux):
     """A tmux server of its own with one pane running zant through a wrapper shell.
 
     The wrapper records the terminal settings before and after the run (stty -g), the
@@ -96,18 +96,6 @@ class Pane:
     then keeps the pane open, so that the pane's state (alternate screen, cursor) can be
     read after the program has gone.
     """
-
-    def __init__(self, width=80, height=25):
-        self.dir = tempfile.mkdtemp(prefix="zant-faults-")
-        self.socket = "zant-faults-%d-%d" % (os.getpid(), rng.randrange(1 << 30))
-        self.width, self.height = width, height
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def tmux(self, *args, check_status=True):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, timeout=30, check=check_status)
 
     def start(self, command="", before_program="", environment=None, program_input=""):
         """Starts the pane. `command` replaces the plain program; `before_program` runs
@@ -149,15 +137,6 @@ class Pane:
         out = self.tmux("capture-pane", "-p", "-t", "t").stdout
         return out.split("\n")[:self.height]
 
-    def value(self, fmt):
-        return self.tmux("display-message", "-p", "-t", "t", fmt).stdout.strip()
-
-    def send(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def resize(self, width, height):
-        self.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
-
     def wait_for_page(self):
         wait_until(lambda: self.value("#{alternate_on}") == "1" and self.rows()[0] == HEADER,
                    "the page")
@@ -174,7 +153,3 @@ class Pane:
         check(self.value("#{alternate_on}") == "0", "%s: the alternate screen is still on" % what)
         check(self.value("#{cursor_flag}") == "1", "%s: the cursor is hidden" % what)
         check_clean("\n".join(self.rows()).encode(), "%s: the screen" % what)
-
-    def close(self):
-        self.tmux("kill-server", check_status=False)
-        shutil.rmtree(self.dir, ignore_errors=True)

@@ -155,7 +155,7 @@ def a_terminal_that_hangs_up():
     def body(pane):
         pane.wait_for_page()
         pid = pane.pid()
-        pane.tmux("kill-server", check_status=False)
+        pane.tmux("kill-server", check=False)
         def gone():
             try:
                 with open("/proc/%d/stat" % pid) as stat:

@@ -234,7 +234,7 @@ class Tmux:
 
     def tmux(self, *args, check=True):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, check=check)
+                              capture_output=True, text=True, timeout=30, check=check)
 
     def start(self, script):
         """Runs `script` (sh) in the pane, with a UTF-8 locale and the tmux terminal type."""
