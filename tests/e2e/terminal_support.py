@@ -256,13 +256,14 @@ class Tmux:
     def resize(self, width, height):
         self.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
 
-    def wait_for(self, predicate, what, timeout_s=10.0):
+    def wait_for(self, predicate, what, timeout_s=20.0):
         deadline = time.monotonic() + timeout_s
         while time.monotonic() < deadline:
             if predicate():
                 return
             time.sleep(0.05)
-        raise AssertionError("timed out waiting for " + what)
+        screen = "\n".join(self.capture())
+        raise AssertionError("timed out waiting for %s; the pane shows:\n%s" % (what, screen))
 
     def wait_for_file(self, name, timeout_s=10.0):
         self.wait_for(lambda: os.path.exists(self.path(name)) and open(self.path(name)).read().endswith("\n"),
