@@ -234,9 +234,11 @@ def refusals(binary, workdir):
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     unused_display = dict(without_display, DISPLAY=":%d" % x.unused_display_number())
     bad_aspect = dict(os.environ, ZANT_ASPECT="wide")
-    for label, env in (("no DISPLAY", without_display), ("no X server", unused_display),
-                       ("unknown ZANT_ASPECT", bad_aspect)):
-        env = dict(env, ZANT_DISPLAY="window")
+    for label, env, display in (("no DISPLAY", without_display, "window"),
+                                ("no X server", unused_display, "window"),
+                                ("unknown ZANT_ASPECT", bad_aspect, "window"),
+                                ("unknown ZANT_ASPECT with auto", bad_aspect, "auto")):
+        env = dict(env, ZANT_DISPLAY=display)
         done = subprocess.run([binary], env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=30)
         lines = done.stderr.decode(errors="replace").splitlines()

@@ -51,6 +51,8 @@ struct Devices {
   std::string failure;
   // The page hides the terminal's text while it is shown (an alternate screen).
   bool hides_console = false;
+  // The failure lies in the user's settings: no other display is tried.
+  bool usage_error = false;
 };
 
 Devices headless(HeadlessDisplay::Kind kind) {
@@ -73,7 +75,9 @@ Devices terminal() {
 Devices window() {
   WindowOpening opening =
       open_window_display(std::make_unique<TerminalKeyboard>(TerminalSession::open()));
-  if (!opening.video || !opening.keyboard) return {nullptr, nullptr, opening.failure};
+  if (!opening.video || !opening.keyboard) {
+    return {nullptr, nullptr, opening.failure, false, opening.usage_error};
+  }
   return {std::move(opening.video), std::move(opening.keyboard), {}};
 }
 
@@ -90,7 +94,7 @@ Devices devices_for(DisplayChoice choice) {
     case DisplayChoice::automatic:
       break;
   }
-  if (Devices found = window(); found.video) return found;
+  if (Devices found = window(); found.video || found.usage_error) return found;
   if (Devices found = terminal(); found.video) return found;
   return headless(HeadlessDisplay::Kind::none);
 }

@@ -20,6 +20,9 @@ struct WindowOpening {
   std::unique_ptr<VideoService> video;
   std::unique_ptr<KeyboardService> keyboard;
   std::string failure;
+  // The failure is the user's setting, not the session's: `auto` must not go on to the
+  // terminal past it.
+  bool usage_error = false;
 };
 
 // Opens the window display when a graphical session is there. `outside_keyboard` is

@@ -92,6 +92,10 @@ bool graphical_session_present() {
 WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keyboard) {
   WindowOpening opening;
   WindowModuleRequest request;
+  if (!graphical_session_present()) {
+    opening.failure = "no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return opening;
+  }
   const char* aspect = std::getenv("ZANT_ASPECT");
   const std::string_view aspect_value = aspect != nullptr ? aspect : "";
   if (aspect_value == "square") {
@@ -99,10 +103,7 @@ WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keybo
   } else if (!aspect_value.empty() && aspect_value != "4:3") {
     opening.failure =
         "unknown ZANT_ASPECT value '" + std::string(aspect_value) + "'; use 4:3 or square";
-    return opening;
-  }
-  if (!graphical_session_present()) {
-    opening.failure = "no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    opening.usage_error = true;
     return opening;
   }
 
