@@ -80,43 +80,41 @@ bool pixel(const Raster& raster, int x_px, int y_px) {
           1) != 0;
 }
 
-// The pixels on horizontal runs longer than a glyph can make.
-PixelMask horizontal_lines(const Raster& raster) {
+// The pixels on runs longer than a glyph can make, along rows or along columns.
+PixelMask long_runs(const Raster& raster, bool along_rows) {
   PixelMask mask;
-  for (int y = 0; y < kScreenHeightPx; ++y) {
-    int x = 0;
-    while (x < kScreenWidthPx) {
-      if (!pixel(raster, x, y)) {
-        ++x;
+  const int lines = along_rows ? kScreenHeightPx : kScreenWidthPx;
+  const int length = along_rows ? kScreenWidthPx : kScreenHeightPx;
+  for (int line = 0; line < lines; ++line) {
+    const auto lit = [&](int at) {
+      return along_rows ? pixel(raster, at, line) : pixel(raster, line, at);
+    };
+    int at = 0;
+    while (at < length) {
+      if (!lit(at)) {
+        ++at;
         continue;
       }
-      const int start = x;
-      while (x < kScreenWidthPx && pixel(raster, x, y)) ++x;
-      if (x - start > kLongestGlyphRunPx) {
-        for (int i = start; i < x; ++i) mask.set(i, y);
+      const int start = at;
+      while (at < length && lit(at)) ++at;
+      if (at - start <= kLongestGlyphRunPx) continue;
+      for (int i = start; i < at; ++i) {
+        if (along_rows) {
+          mask.set(i, line);
+        } else {
+          mask.set(line, i);
+        }
       }
     }
   }
   return mask;
 }
 
+PixelMask horizontal_lines(const Raster& raster) {
+  return long_runs(raster, true);
+}
 PixelMask vertical_lines(const Raster& raster) {
-  PixelMask mask;
-  for (int x = 0; x < kScreenWidthPx; ++x) {
-    int y = 0;
-    while (y < kScreenHeightPx) {
-      if (!pixel(raster, x, y)) {
-        ++y;
-        continue;
-      }
-      const int start = y;
-      while (y < kScreenHeightPx && pixel(raster, x, y)) ++y;
-      if (y - start > kLongestGlyphRunPx) {
-        for (int i = start; i < y; ++i) mask.set(x, i);
-      }
-    }
-  }
-  return mask;
+  return long_runs(raster, false);
 }
 
 // The directions in which a cell's lines go on into its neighbours.

@@ -14,8 +14,11 @@ namespace zant::host {
 
 namespace {
 
-// Whether an atom-list property of the root window (set by a window manager) holds `wanted`.
-bool root_lists_atom(Display* display, const char* property_name, Atom wanted) {
+// Reads up to `length` items of a property of the root window and hands what came back
+// to `use`; false when the property is unknown or could not be read.
+template <typename Use>
+bool read_root_property(Display* display, const char* property_name, long length, Atom wanted_type,
+                        Use&& use) {
   const Atom property = XInternAtom(display, property_name, True);
   if (property == 0) return false;
   Atom type = 0;
@@ -23,30 +26,33 @@ bool root_lists_atom(Display* display, const char* property_name, Atom wanted) {
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False,
-                                     XA_ATOM, &type, &format, &count, &remaining, &data);
-  bool found = false;
-  if (got == Success && data != nullptr && format == 32) {
-    // Format 32 properties come back as an array of long, whatever the width of long.
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
-  }
+  const int got = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, length,
+                                     False, wanted_type, &type, &format, &count, &remaining, &data);
+  const bool result = got == Success && use(type, format, count, data);
   if (data != nullptr) XFree(data);
-  return found;
+  return result;
+}
+
+// Whether an atom-list property of the root window (set by a window manager) holds `wanted`.
+bool root_lists_atom(Display* display, const char* property_name, Atom wanted) {
+  return read_root_property(
+      display, property_name, 4096, XA_ATOM,
+      [wanted](Atom, int format, unsigned long count, const unsigned char* data) {
+        if (data == nullptr || format != 32) return false;
+        // Format 32 properties come back as an array of long, whatever the width of long.
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+          if (atoms[i] == wanted) return true;
+        }
+        return false;
+      });
 }
 
 bool root_has_property(Display* display, const char* property_name) {
-  const Atom property = XInternAtom(display, property_name, True);
-  if (property == 0) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False,
-                                     AnyPropertyType, &type, &format, &count, &remaining, &data);
-  if (data != nullptr) XFree(data);
-  return got == Success && type != 0 && count > 0;
+  return read_root_property(display, property_name, 1, AnyPropertyType,
+                            [](Atom type, int, unsigned long count, const unsigned char*) {
+                              return type != 0 && count > 0;
+                            });
 }
 
 }  // namespace
