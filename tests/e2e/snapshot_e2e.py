@@ -23,10 +23,10 @@ def snapshot(day_date, stdout_is_terminal):
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "page.png")
         env = dict(os.environ, ZANT_DISPLAY="offscreen", ZANT_SNAPSHOT=path,
-                   ASAN_OPTIONS=t.preload_tolerant_asan_options())
+                   **t.faked_environment(day_date + " 12:00:00"))
         master, slave = os.openpty()
         try:
-            result = subprocess.run(["faketime", day_date + " 12:00:00", t.ZANT],
+            result = subprocess.run([t.ZANT],
                                     stdin=subprocess.DEVNULL,
                                     stdout=slave if stdout_is_terminal else subprocess.PIPE,
                                     stderr=subprocess.PIPE, env=env, timeout=20,

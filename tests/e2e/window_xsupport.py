@@ -400,16 +400,9 @@ class Run:
         environment = dict(os.environ)
         environment.setdefault("ZANT_DISPLAY", "window")
         environment.update(env or {})
-        # The clock keeps running from the fake date, and waits are timed by the real one.
-        environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
-        # A sanitized build would refuse to start with faketime's library loaded first.
-        options = environment.get("ASAN_OPTIONS", "")
-        environment["ASAN_OPTIONS"] = (options + ":" if options else "") + \
-            "verify_asan_link_order=0"
-        command = [binary]
-        self._binary, self._faked, self._program_pid = binary, bool(fake_date), None
         if fake_date:
-            command = ["faketime", fake_date] + command
+            environment.update(terminal_support.faked_environment(fake_date))
+        command = [binary]
         self.master, slave = pty.openpty()
         self._errors = tempfile.TemporaryFile()
         self.started = time.monotonic()
@@ -436,33 +429,8 @@ class Run:
 
     @property
     def pid(self):
-        """The program's own process: faketime starts it as a child (after a child that
-        reads the date), or the started process itself when the date is not faked."""
-        if self._program_pid is None and not self._faked:
-            self._program_pid = self.process.pid
-        deadline = time.monotonic() + 5
-        while self._program_pid is None and time.monotonic() < deadline:
-            self._program_pid = self._program_child()
-            if self._program_pid is None:
-                time.sleep(0.002)
-        return self._program_pid
-
-    def _program_child(self):
-        parent = self.process.pid
-        try:
-            with open("/proc/%d/task/%d/children" % (parent, parent)) as f:
-                children = [int(child) for child in f.read().split()]
-        except OSError:
-            return None
-        for child in children:
-            try:
-                with open("/proc/%d/cmdline" % child, "rb") as f:
-                    program = f.read().split(b"\0")[0]
-            except OSError:
-                continue
-            if program == self._binary.encode():
-                return child
-        return None
+        """The program's own process."""
+        return self.process.pid
 
     def window(self, timeout_s=10.0):
         """The program's window once it is mapped, or None."""
@@ -484,7 +452,7 @@ class Run:
             return None
 
     def stop(self):
-        """Ends whatever is left of the run: faketime and the program form one group."""
+        """Ends whatever is left of the run (its whole process group)."""
         if self.process.poll() is None:
             try:
                 os.killpg(self.process.pid, signal.SIGKILL)
