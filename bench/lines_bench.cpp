@@ -5,7 +5,7 @@
 #include "screen/lines.hpp"
 #include "screen/screen_mode.hpp"
 #include "support/fake_platform.hpp"
-#include "system/run.hpp"
+#include "runtime/run.hpp"
 
 namespace zant::testing {
 namespace {
@@ -31,7 +31,7 @@ void draw_repeatedly(benchmark::State& state, LinePoint first, LinePoint second,
   zant::Run& run = graphics.run();
   for (auto _ : state) {
     draw_line(run, CallSite{}, first, second, kDefaultLineColour, kSolidLineStyle, kind);
-    benchmark::DoNotOptimize(run.screen.raster.data());
+    benchmark::DoNotOptimize(run.screen.raster.bytes().data());
     benchmark::ClobberMemory();
   }
 }

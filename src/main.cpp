@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "calendar/calendar.hpp"
-#include "platform/host/host_platform.hpp"
-#include "platform/host/linux_os.hpp"
-#include "system/start_up.hpp"
+#include "host/posix/host_platform.hpp"
+#include "host/posix/linux_os.hpp"
+#include "runtime/start_up.hpp"
 
 namespace {
 

@@ -5,12 +5,11 @@
 
 #include <string_view>
 
-#include "system/start_up.hpp"
-#include "system/types.hpp"
+#include "pc/types.hpp"
+#include "runtime/run.hpp"
+#include "runtime/start_up.hpp"
 
 namespace zant {
-
-struct Run;
 
 // The module's variables, 0 when the sequence starts.
 struct CalendarVariables {

@@ -2,8 +2,8 @@
 #include "calendar/calendar.hpp"
 #include "screen/screen_mode.hpp"
 #include "screen/text_output.hpp"
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "runtime/run.hpp"
+#include "runtime/run_end.hpp"
 
 namespace zant {
 

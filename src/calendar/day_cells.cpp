@@ -6,7 +6,7 @@
 #include "calendar/calendar.hpp"
 #include "screen/text_output.hpp"
 #include "system/reals.hpp"
-#include "system/run.hpp"
+#include "runtime/run.hpp"
 #include "system/string_functions.hpp"
 
 namespace zant {

@@ -1,6 +1,6 @@
 #include "calendar/calendar.hpp"
-#include "system/key_polling.hpp"
-#include "system/run.hpp"
+#include "runtime/key_polling.hpp"
+#include "runtime/run.hpp"
 #include "system/string_functions.hpp"
 
 namespace zant {

@@ -1,10 +1,11 @@
 // The only door between the program and the machine it runs on.
 //
-// The core (calendar, screen, system) reaches the operating system, the display and
-// the keyboard through these three small interfaces and nothing else. A host
-// assembles one Platform from a console, a clock and one display-with-keyboard; the
-// tests assemble one from a scripted fake. Values that cross the door are plain
-// structs.
+// The core (calendar, runtime, screen, system) reaches the operating system, the
+// display and the keyboard through these three small interfaces and nothing else. A
+// host assembles one Platform from a console, a clock and one display-with-keyboard;
+// the tests assemble one from a scripted fake. Values that cross the door are plain
+// structs. Where a back end commonly has nothing to say, a method has a default, so
+// that a new back end states only what it does (null_platform.hpp is the template).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "system/types.hpp"
+#include "pc/raster.hpp"
+#include "pc/types.hpp"
+#include "pc/video_mode.hpp"
 
 namespace zant {
 
@@ -103,12 +106,9 @@ constexpr bool can_show_graphics_mode(DisplayKind kind) {
   return colour_adapter && colour_monitor;
 }
 
-// The PC video mode number of the 640 x 200 two-colour graphics mode.
-inline constexpr std::uint8_t kGraphicsVideoMode = 6;
-
 // The display's state as found at start-up, to be given back at the end.
 struct VideoState {
-  std::uint8_t mode = 3;  // 3: 80 x 25 colour text
+  VideoMode mode = VideoMode::colour_text_80x25;
   std::uint8_t columns = 80;
   std::uint8_t rows = 25;
   std::uint8_t active_page = 0;
@@ -121,15 +121,19 @@ class VideoService {
  public:
   virtual ~VideoService() = default;
 
-  // The display's state now; read once at start-up.
-  virtual VideoState video_state() = 0;
+  // The display's state now; read once at start-up. By default 80 x 25 colour text,
+  // the cursor at row 1, column 1.
+  virtual VideoState video_state() { return VideoState{}; }
   // What adapter and monitor the display is; asked at start-up, and again at the end
-  // when the equipment byte had changed.
-  virtual DisplayKind display_kind() = 0;
-  virtual std::uint8_t equipment_byte() = 0;
-  virtual void set_equipment_byte(std::uint8_t value) = 0;
+  // when the equipment byte had changed. By default a VGA with a colour monitor.
+  virtual DisplayKind display_kind() { return DisplayKind{}; }
+  // The BIOS equipment byte; by default one the display keeps for itself, starting
+  // with 80 x 25 colour as the initial video mode.
+  virtual std::uint8_t equipment_byte() { return equipment_byte_; }
+  virtual void set_equipment_byte(std::uint8_t value) { equipment_byte_ = value; }
   // Blanks every row of the start-up text mode and puts the cursor at row 1, column 1.
-  virtual void clear_text_screen() = 0;
+  // By default nothing: a display that shows no text mode of its own.
+  virtual void clear_text_screen() {}
   // Enters the 640 x 200 two-colour mode, every pixel black, colour 1 shown bright
   // white. Called only when the display kind can show it.
   virtual void enter_graphics_mode() = 0;
@@ -140,8 +144,12 @@ class VideoService {
   // Sets the given video mode again (the start-up mode at the end of the run): this
   // clears the screen and puts the cursor at row 1, column 1.
   virtual void set_video_mode(const VideoState& state) = 0;
-  // Puts the display's cursor at a text position, at the end of the run.
-  virtual void set_cursor(TextPosition position) = 0;
+  // Puts the display's cursor at a text position, at the end of the run. By default
+  // nothing: a display without a cursor of its own.
+  virtual void set_cursor(TextPosition position) { (void)position; }
+
+ private:
+  std::uint8_t equipment_byte_ = kColourEquipment;
 };
 
 // One keystroke as the PC keyboard service delivers it.
@@ -161,18 +169,33 @@ class KeyboardService {
  public:
   virtual ~KeyboardService() = default;
 
-  // Whether the keyboard is an enhanced one (its cursor block reports code 224).
-  virtual bool enhanced() = 0;
-  // Whether a keystroke is waiting. May block for a few milliseconds when none is, so
-  // that a polling loop costs no CPU.
+  // Whether the keyboard is an enhanced one (its cursor block reports code 224); by
+  // default it is.
+  virtual bool enhanced() { return true; }
+  // Whether a keystroke is waiting. May block until something happens (a key, a
+  // resize, the keyboard closing) when none is, so that a polling loop costs no CPU.
   virtual KeyAvailability keystroke_waiting() = 0;
   // Takes the waiting keystroke out of the buffer. Called only after `waiting`.
   virtual Keystroke take_keystroke() = 0;
   // Discards all type-ahead.
   virtual void flush() = 0;
-  // Waits for one keystroke without echo; nothing when the keyboard is closed.
-  virtual std::optional<Keystroke> wait_keystroke() = 0;
+  // Waits for one keystroke without echo; nothing when the keyboard is closed. By
+  // default it asks keystroke_waiting() until one is waiting or the keyboard closes.
+  virtual std::optional<Keystroke> wait_keystroke();
 };
+
+inline std::optional<Keystroke> KeyboardService::wait_keystroke() {
+  for (;;) {
+    switch (keystroke_waiting()) {
+      case KeyAvailability::waiting:
+        return take_keystroke();
+      case KeyAvailability::closed:
+        return std::nullopt;
+      case KeyAvailability::none:
+        break;
+    }
+  }
+}
 
 struct Platform {
   OperatingSystem& os;

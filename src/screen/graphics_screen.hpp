@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "system/types.hpp"
+#include "pc/raster.hpp"
+#include "pc/types.hpp"
+#include "pc/video_mode.hpp"
 
 namespace zant {
 
@@ -37,9 +39,9 @@ inline constexpr int kTextViewportTop = 1;
 inline constexpr int kTextViewportBottom = 24;
 
 struct GraphicsScreen {
-  // The PC video mode the screen is in: the start-up mode, or 6 once the program has
-  // entered the two-colour graphics mode.
-  std::uint8_t video_mode = 3;
+  // The video mode the screen is in: the start-up mode, or the two-colour graphics
+  // mode once the program has entered it.
+  VideoMode video_mode = VideoMode::colour_text_80x25;
   Raster raster{};
   TextPosition cursor{};
   // The column of the next character on a redirected standard output, 1 to 81.
@@ -47,19 +49,23 @@ struct GraphicsScreen {
 };
 
 // Whether the screen is in the 640 x 200 two-colour graphics mode.
-bool in_graphics_mode(const GraphicsScreen& screen);
-
-// Text modes are 0 to 3 and 7; every other PC video mode is a graphics mode.
-constexpr bool is_text_video_mode(std::uint8_t mode) {
-  return mode <= 3 || mode == 7;
+constexpr bool in_graphics_mode(const GraphicsScreen& screen) {
+  return screen.video_mode == VideoMode::graphics_640x200;
 }
 
 // Sets one pixel (x 0 to 639, y 0 to 199) to colour 0 or 1.
-void set_pixel(GraphicsScreen& screen, int x_px, int y_px, int colour);
+inline void set_pixel(GraphicsScreen& screen, int x_px, int y_px, int colour) {
+  screen.raster.set_pixel(x_px, y_px, colour);
+}
 // Reads one pixel; 0 or 1.
-int pixel_at(const GraphicsScreen& screen, int x_px, int y_px);
+inline int pixel_at(const GraphicsScreen& screen, int x_px, int y_px) {
+  return screen.raster.pixel(x_px, y_px);
+}
 // Sets the pixels x_first to x_last (inclusive, x_first <= x_last, both on screen) of
-// one pixel line to a colour: a masked first byte, whole bytes, a masked last byte.
-void fill_pixel_run(GraphicsScreen& screen, int y_px, int x_first_px, int x_last_px, int colour);
+// one pixel line to a colour.
+inline void fill_pixel_run(GraphicsScreen& screen, int y_px, int x_first_px, int x_last_px,
+                           int colour) {
+  screen.raster.fill_pixel_run(y_px, x_first_px, x_last_px, colour);
+}
 
 }  // namespace zant

@@ -18,8 +18,8 @@
 #include <cstdint>
 
 #include "screen/graphics_screen.hpp"
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "screen/screen_services.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant {
 
@@ -77,7 +77,7 @@ class Pen {
 // The coordinate that a Single gives: rounded to nearest, ties to even, as a 32-bit
 // integer, of which the low 16 bits are kept. A value that no 32-bit integer holds (or
 // one that is not a number) would overflow that conversion: error 6.
-Integer coordinate_of(Run& run, CallSite site, Single value) {
+Integer coordinate_of(ScreenServices& run, CallSite site, Single value) {
   if (!(value >= -2147483648.0f && value < 2147483648.0f)) {
     raise_run_time_error(run, site, ErrorCode::overflow);
   }
@@ -91,7 +91,7 @@ Integer coordinate_of(Run& run, CallSite site, Single value) {
   return static_cast<Integer>(static_cast<std::uint16_t>(as_integer & 0xFFFF));
 }
 
-PixelPoint point_of(Run& run, CallSite site, const LinePoint& point) {
+PixelPoint point_of(ScreenServices& run, CallSite site, const LinePoint& point) {
   if (!point.given_as_singles()) return PixelPoint{point.integer_x(), point.integer_y()};
   const Integer x = coordinate_of(run, site, point.single_x());
   const Integer y = coordinate_of(run, site, point.single_y());
@@ -121,7 +121,7 @@ unsigned outside_code(std::int32_t x, std::int32_t y, const ClipBox& box) {
 
 // A truncating division, refused with error 6 when the dividend's magnitude has more than
 // 14 significant bits more than the divisor's (the divisor is never 0 here).
-std::int64_t limited_quotient(Run& run, CallSite site, std::int64_t dividend,
+std::int64_t limited_quotient(ScreenServices& run, CallSite site, std::int64_t dividend,
                               std::int64_t divisor) {
   const auto magnitude = [](std::int64_t v) {
     return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
@@ -135,7 +135,7 @@ std::int64_t limited_quotient(Run& run, CallSite site, std::int64_t dividend,
 // Where the segment from P to Q crosses the edge `edge` of the axis that P is outside of:
 // the other coordinate, P's plus delta x d / D rounded to nearest, halves away from zero.
 // Since d / D lies in (0, 1], the result lies between P's and Q's other coordinates.
-std::int32_t cut_coordinate(Run& run, CallSite site, std::int32_t p_axis, std::int32_t p_other,
+std::int32_t cut_coordinate(ScreenServices& run, CallSite site, std::int32_t p_axis, std::int32_t p_other,
                             std::int32_t q_axis, std::int32_t q_other, std::int32_t edge) {
   const std::int64_t divisor = std::int64_t{q_axis} - p_axis;
   const std::int64_t distance = std::int64_t{edge} - p_axis;
@@ -149,7 +149,7 @@ std::int32_t cut_coordinate(Run& run, CallSite site, std::int32_t p_axis, std::i
 
 // Moves the outside end point P onto the first edge, left, right, top, bottom, it lies
 // beyond.
-void cut(Run& run, CallSite site, std::int32_t& px, std::int32_t& py, unsigned code,
+void cut(ScreenServices& run, CallSite site, std::int32_t& px, std::int32_t& py, unsigned code,
          std::int32_t qx, std::int32_t qy, const ClipBox& box) {
   if ((code & kLeftOf) != 0) {
     py = cut_coordinate(run, site, px, py, qx, qy, box.x_min);
@@ -168,7 +168,7 @@ void cut(Run& run, CallSite site, std::int32_t& px, std::int32_t& py, unsigned c
 
 // Clips the segment to the box; false when nothing of it is left. Each cut brings the
 // two end points strictly closer together, so the loop ends.
-bool clip(Run& run, CallSite site, Segment& s, const ClipBox& box) {
+bool clip(ScreenServices& run, CallSite site, Segment& s, const ClipBox& box) {
   unsigned first_code = outside_code(s.x1, s.y1, box);
   unsigned second_code = outside_code(s.x2, s.y2, box);
   for (;;) {
@@ -203,11 +203,13 @@ void step(Pen& pen, const Segment& s) {
   const std::int32_t major = x_major ? dx : dy_abs;
   const std::int32_t minor = x_major ? dy_abs : dx;
 
-  std::uint8_t* const raster = pen.screen().raster.data();
-  const std::ptrdiff_t line_step = dy < 0 ? -kBytesPerLine : kBytesPerLine;
+  // The byte of the start pixel, counted from the start of its line; a step up or down
+  // moves by one line's bytes, which the raster lays out one after another.
+  std::uint8_t* const raster = pen.screen().raster.row(y).data();
+  const std::ptrdiff_t line_step = dy < 0 ? -Raster::kBytesPerRow : Raster::kBytesPerRow;
   const std::uint16_t pattern = pen.pattern();
   std::uint16_t pattern_bit = pen.next_bit();
-  std::ptrdiff_t byte = std::ptrdiff_t{y} * kBytesPerLine + x / 8;
+  std::ptrdiff_t byte = x / 8;
   auto bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
   // All ones in colour 1, all zeros in colour 0: the bits that a written pixel takes.
   const auto colour_bits = static_cast<std::uint8_t>(pen.colour() != 0 ? 0xFFu : 0x00u);
@@ -240,7 +242,7 @@ void step(Pen& pen, const Segment& s) {
   pen.resume_at(pattern_bit);
 }
 
-void draw_segment(Run& run, CallSite site, Pen& pen, Segment s, const ClipBox& box) {
+void draw_segment(ScreenServices& run, CallSite site, Pen& pen, Segment s, const ClipBox& box) {
   if (!clip(run, site, s, box)) return;
   if (pen.solid() && s.y1 == s.y2) {
     fill_pixel_run(pen.screen(), s.y1, std::min(s.x1, s.x2), std::max(s.x1, s.x2), pen.colour());
@@ -249,7 +251,7 @@ void draw_segment(Run& run, CallSite site, Pen& pen, Segment s, const ClipBox& b
   step(pen, s);
 }
 
-void draw_box_outline(Run& run, CallSite site, Pen& pen, PixelPoint a, PixelPoint b,
+void draw_box_outline(ScreenServices& run, CallSite site, Pen& pen, PixelPoint a, PixelPoint b,
                       const ClipBox& box) {
   draw_segment(run, site, pen, Segment{a.x, b.y, b.x, b.y}, box);
   draw_segment(run, site, pen, Segment{a.x, a.y, b.x, a.y}, box);
@@ -267,7 +269,7 @@ void draw_filled_box(GraphicsScreen& screen, int colour, PixelPoint a, PixelPoin
   for (std::int32_t y = top; y <= bottom; ++y) fill_pixel_run(screen, y, left, right, colour);
 }
 
-void require_graphics_mode(Run& run, CallSite site) {
+void require_graphics_mode(ScreenServices& run, CallSite site) {
   if (!in_graphics_mode(run.screen)) {
     raise_run_time_error(run, site, ErrorCode::illegal_function_call);
   }
@@ -275,7 +277,7 @@ void require_graphics_mode(Run& run, CallSite site) {
 
 }  // namespace
 
-void draw_line(Run& run, CallSite site, std::optional<LinePoint> first, LinePoint second,
+void draw_line(ScreenServices& run, CallSite site, std::optional<LinePoint> first, LinePoint second,
                Integer colour, Integer style, Integer kind) {
   require_graphics_mode(run, site);
   if (first) run.drawing.graphics_cursor = point_of(run, site, *first);

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "system/call_site.hpp"
-#include "system/types.hpp"
+#include "pc/types.hpp"
 
 namespace zant {
 
-struct Run;
+struct ScreenServices;
 
 // An end point as the module passes it: two Integers, or two Singles. A Single is rounded
 // to the nearest whole number (ties to even) as a 32-bit integer, and the low 16 bits of
@@ -62,11 +62,11 @@ inline constexpr Integer kSolidLineStyle = -1;
 //    wider integers), so they are cut like any other line, the error-6 limit applying to
 //    those exact values;
 //  - nothing is ever drawn outside the raster, whatever the graphics viewport holds.
-void draw_line(Run& run, CallSite site, std::optional<LinePoint> first, LinePoint second,
+void draw_line(ScreenServices& run, CallSite site, std::optional<LinePoint> first, LinePoint second,
                Integer colour = kDefaultLineColour, Integer style = kSolidLineStyle,
                Integer kind = 0);
 
-inline void draw_line(Run& run, CallSite site, std::optional<LinePoint> first, LinePoint second,
+inline void draw_line(ScreenServices& run, CallSite site, std::optional<LinePoint> first, LinePoint second,
                       Integer colour, Integer style, LineKind kind) {
   draw_line(run, site, first, second, colour, style, static_cast<Integer>(kind));
 }

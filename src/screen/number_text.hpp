@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "system/types.hpp"
+#include "pc/types.hpp"
 
 namespace zant {
 

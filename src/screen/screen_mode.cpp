@@ -1,7 +1,7 @@
 #include "screen/screen_mode.hpp"
 
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "screen/screen_services.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant {
 
@@ -12,9 +12,9 @@ void reset_drawing_state(DrawingState& drawing) {
   drawing.graphics_cursor = viewport_centre(drawing.graphics_viewport);
 }
 
-void enter_graphics_mode(Run& run) {
+void enter_graphics_mode(ScreenServices& run) {
   run.platform.video.enter_graphics_mode();
-  run.screen.video_mode = kGraphicsVideoMode;
+  run.screen.video_mode = VideoMode::graphics_640x200;
   run.screen.raster.fill(0);
   reset_drawing_state(run.drawing);
   run.screen.cursor = TextPosition{1, 1};
@@ -22,11 +22,11 @@ void enter_graphics_mode(Run& run) {
 
 }  // namespace
 
-void take_over_screen(Run& run) {
+void take_over_screen(ScreenServices& run) {
   run.state.screen_taken_over = true;
 }
 
-void set_screen_mode(Run& run, CallSite site, Integer mode) {
+void set_screen_mode(ScreenServices& run, CallSite site, Integer mode) {
   take_over_screen(run);
   if (mode == kGraphicsScreenMode) {
     if (in_graphics_mode(run.screen)) return;
@@ -37,7 +37,7 @@ void set_screen_mode(Run& run, CallSite site, Integer mode) {
     return;
   }
   const VideoState& start_up = run.state.start_up_video;
-  if (mode == kStartUpTextScreenMode && is_text_video_mode(start_up.mode)) {
+  if (mode == kStartUpTextScreenMode && is_text_mode(start_up.mode)) {
     if (run.screen.video_mode == start_up.mode) return;
     run.platform.video.set_video_mode(start_up);
     run.screen.video_mode = start_up.mode;
@@ -47,7 +47,7 @@ void set_screen_mode(Run& run, CallSite site, Integer mode) {
   raise_run_time_error(run, site, ErrorCode::illegal_function_call);
 }
 
-void clear_screen(Run& run) {
+void clear_screen(ScreenServices& run) {
   take_over_screen(run);
   if (in_graphics_mode(run.screen)) {
     run.screen.raster.fill(0);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "system/error_code.hpp"
-#include "system/types.hpp"
+#include "pc/types.hpp"
 
 namespace zant {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "system/run_end.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant {
 
-Wide wide_quotient(Run& run, CallSite site, Wide dividend, Wide divisor) {
+Wide wide_quotient(SystemServices& run, CallSite site, Wide dividend, Wide divisor) {
   if (std::isnan(dividend) || std::isnan(divisor)) {
     raise_run_time_error(run, site, ErrorCode::overflow);
   }
@@ -23,7 +23,7 @@ Wide wide_quotient(Run& run, CallSite site, Wide dividend, Wide divisor) {
   return quotient;
 }
 
-Single store_single(Run& run, CallSite site, Wide value) {
+Single store_single(SystemServices& run, CallSite site, Wide value) {
   if (std::isnan(value)) raise_run_time_error(run, site, ErrorCode::overflow);
   const auto stored = static_cast<Single>(value);
   if (std::isinf(stored) && !std::isinf(value)) {
@@ -32,7 +32,7 @@ Single store_single(Run& run, CallSite site, Wide value) {
   return stored;
 }
 
-Integer round_to_integer(Run& run, CallSite site, Wide value) {
+Integer round_to_integer(SystemServices& run, CallSite site, Wide value) {
   if (std::isnan(value) || std::fabs(value) > Wide{65536}) {
     raise_run_time_error(run, site, ErrorCode::overflow);
   }
@@ -51,7 +51,7 @@ Integer round_to_integer(Run& run, CallSite site, Wide value) {
   return static_cast<Integer>(whole);
 }
 
-std::strong_ordering compare_reals(Run& run, CallSite site, Wide first, Wide second) {
+std::strong_ordering compare_reals(SystemServices& run, CallSite site, Wide first, Wide second) {
   if (std::isnan(first) || std::isnan(second)) {
     raise_run_time_error(run, site, ErrorCode::overflow);
   }

@@ -1,4 +1,5 @@
-// What start-up records so that the end of the run can give it back.
+// What start-up records about the machine and the run, for the services to go by and
+// for the end of the run to give back.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,12 @@ namespace zant {
 struct RunTimeState {
   ErrorCode error_code = ErrorCode::none;
   CallSite error_site{};
-  bool ending = false;
 
-  bool real_arithmetic_ready = false;
   bool enhanced_keyboard = false;
 
   bool equipment_recorded = false;
   std::uint8_t equipment_byte = 0;
 
-  bool video_state_recorded = false;
   VideoState start_up_video{};
   DisplayKind display{};
   bool graphics_mode_available = false;

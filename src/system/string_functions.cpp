@@ -5,8 +5,8 @@
 #include <string>
 
 #include "system/number_parse.hpp"
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "system/system_services.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant {
 
@@ -19,7 +19,7 @@ void put_two_digits(char* out, int value) {
 
 }  // namespace
 
-Text date_string(Run& run, CallSite site) {
+Text date_string(SystemServices& run, CallSite site) {
   const CalendarDate date = run.platform.os.today();
   // The year always takes four digits, so the text keeps its 10 characters for every
   // year a clock can report (clamped to 0 to 9999).
@@ -34,7 +34,7 @@ Text date_string(Run& run, CallSite site) {
   return run.strings.make(run, site, std::string_view(text.data(), text.size()));
 }
 
-Text substring(Run& run, CallSite site, Text text, Integer start, Integer length) {
+Text substring(SystemServices& run, CallSite site, Text text, Integer start, Integer length) {
   if (length < 0 || start < 1) {
     raise_run_time_error(run, site, ErrorCode::illegal_function_call);
   }
@@ -48,17 +48,16 @@ Text substring(Run& run, CallSite site, Text text, Integer start, Integer length
   return run.strings.make(run, site, piece);
 }
 
-Double parse_number(Run& run, CallSite site, Text text) {
+Double parse_number(SystemServices& run, CallSite site, Text text) {
   const Text copy = run.strings.make(run, site, text.bytes);
   run.strings.consume(text);
   const ParsedNumber parsed = parse_number_text(copy.bytes);
   run.strings.consume(copy);
   if (parsed.error != ErrorCode::none) raise_run_time_error(run, site, parsed.error);
-  run.parsed_number = parsed.value;
-  return run.parsed_number;
+  return parsed.value;
 }
 
-bool strings_equal(Run& run, Text first, Text second) {
+bool strings_equal(SystemServices& run, Text first, Text second) {
   const bool equal = first.bytes == second.bytes;
   run.strings.consume(first);
   run.strings.consume(second);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "system/run_end.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant {
 
-Text TemporaryStrings::make(Run& run, CallSite site, std::string_view bytes) {
+Text TemporaryStrings::make(SystemServices& run, CallSite site, std::string_view bytes) {
   const auto free_slot = std::find(alive_.begin(), alive_.end(), false);
   if (free_slot == alive_.end()) {
     raise_run_time_error(run, site, ErrorCode::string_formula_too_complex);

@@ -16,7 +16,7 @@
 
 namespace zant {
 
-struct Run;
+struct SystemServices;
 
 // A text argument: a view of its bytes, and the slot of the temporary string that holds
 // them (kNotTemporary for a constant text). The view stays valid until the slot is
@@ -46,7 +46,7 @@ class TemporaryStrings {
  public:
   // Makes a new temporary string holding a copy of `bytes`. Raises error 16 when 20
   // already exist and error 14 when the string space cannot hold it.
-  Text make(Run& run, CallSite site, std::string_view bytes);
+  Text make(SystemServices& run, CallSite site, std::string_view bytes);
   // Releases the slot of a temporary string; a constant text is left alone.
   void consume(const Text& text);
   // Releases every temporary string (after a failing statement).

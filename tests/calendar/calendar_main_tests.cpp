@@ -3,7 +3,7 @@
 #include <string>
 
 #include "calendar/calendar.hpp"
-#include "screen/font.hpp"
+#include "pc/font.hpp"
 #include "support/fake_platform.hpp"
 #include "support/raster_compare.hpp"
 #include "support/run_program.hpp"
@@ -17,8 +17,7 @@ bool text_drawn(const Raster& raster, int row, int column, const std::string& te
   for (const char ch : text) {
     const Glyph& glyph = glyph_of(static_cast<std::uint8_t>(ch));
     for (int line = 0; line < 8; ++line) {
-      const auto byte =
-          raster[static_cast<std::size_t>(((row - 1) * 8 + line) * kBytesPerLine + column - 1)];
+      const auto byte = raster.eight_pixels((row - 1) * 8 + line, column - 1);
       if ((byte & glyph[static_cast<std::size_t>(line)]) != glyph[static_cast<std::size_t>(line)]) {
         return false;
       }
@@ -32,7 +31,7 @@ bool text_drawn(const Raster& raster, int row, int column, const std::string& te
 bool cell_is(const Raster& raster, int row, int column, char ch) {
   const Glyph& glyph = glyph_of(static_cast<std::uint8_t>(ch));
   for (int line = 0; line < 8; ++line) {
-    if (raster[static_cast<std::size_t>(((row - 1) * 8 + line) * kBytesPerLine + column - 1)] !=
+    if (raster.eight_pixels((row - 1) * 8 + line, column - 1) !=
         glyph[static_cast<std::size_t>(line)]) {
       return false;
     }

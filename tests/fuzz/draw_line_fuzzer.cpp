@@ -21,12 +21,12 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "null_platform.hpp"
+#include "platform/null_platform.hpp"
 #include "screen/graphics_screen.hpp"
 #include "screen/lines.hpp"
 #include "screen/screen_mode.hpp"
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "runtime/run.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant::fuzz {
 namespace {
@@ -43,13 +43,11 @@ void model_set(Raster& raster, std::int64_t x, std::int64_t y, int colour) {
   if (x < 0 || x >= kScreenWidthPx || y < 0 || y >= kScreenHeightPx) {
     property_failed("the model itself left the raster");
   }
-  std::uint8_t& byte = raster[static_cast<std::size_t>(y * kBytesPerLine + x / 8)];
-  const auto mask = static_cast<std::uint8_t>(0x80u >> (x % 8));
-  byte = static_cast<std::uint8_t>(colour != 0 ? byte | mask : byte & ~mask);
+  raster.set_pixel(static_cast<int>(x), static_cast<int>(y), colour);
 }
 
 int pixel_of(const Raster& raster, int x, int y) {
-  return (raster[static_cast<std::size_t>(y * kBytesPerLine + x / 8)] >> (7 - x % 8)) & 1;
+  return raster.pixel(x, y);
 }
 
 // Thrown by the model where draw_line raises error 6.
@@ -290,7 +288,7 @@ void fill_raster(Raster& raster, FuzzedDataProvider& in) {
     return;
   }
   std::uint32_t seed = in.ConsumeIntegral<std::uint32_t>() | 1u;
-  for (auto& byte : raster) {
+  for (auto& byte : raster.bytes()) {
     seed ^= seed << 13;
     seed ^= seed >> 17;
     seed ^= seed << 5;

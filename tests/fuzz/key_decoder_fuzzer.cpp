@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "platform/host/pc_keyboard.hpp"
-#include "platform/host/terminal_key_decoder.hpp"
+#include "host/common/pc_keyboard.hpp"
+#include "host/common/terminal_key_decoder.hpp"
 
 namespace zant::fuzz {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "screen/graphics_screen.hpp"
 #include "screen/lines.hpp"
+#include "system/run_time_error.hpp"
 #include "support/raster_compare.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -431,8 +432,8 @@ TEST_F(Lines, ArbitraryCallsDrawOnlyInsideTheViewport) {
 TEST_F(Lines, SolidRunsEqualPixelByPixelWrites) {
   constexpr int kRow = 77;
   Raster background{};
-  for (std::size_t i = 0; i < background.size(); ++i) {
-    background[i] = static_cast<std::uint8_t>(i * 37u + 0x5Au);
+  for (std::size_t i = 0; i < Raster::kSizeBytes; ++i) {
+    background.bytes()[i] = static_cast<std::uint8_t>(i * 37u + 0x5Au);
   }
   for (const int colour : {0, 1}) {
     for (int x_first = 0; x_first < kScreenWidthPx; ++x_first) {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "screen/font.hpp"
+#include "pc/font.hpp"
 #include "screen/text_output.hpp"
+#include "system/run_time_error.hpp"
 #include "support/raster_compare.hpp"
 #include "support/screen_fixture.hpp"
 
@@ -44,7 +45,7 @@ TEST_F(TextOutput, NumbersFillTheirCellsWithBlanksAroundTheDigits) {
   for (const Case& c : cases) {
     // Cells that held pixels are fully replaced, blanks included.
     for (int column = c.at.column; column < c.at.column + 4; ++column) {
-      put_char(run, 0xDB);
+      put_char(run.screen, 0xDB);
     }
     locate(run, here(), c.at.row, c.at.column);
     print_number(run, here(), c.value);
@@ -74,7 +75,7 @@ TEST_F(TextOutput, LineEndsOnTheLastRowsScrollRowsOneTo24Only) {
     draw_text(run.screen.raster, 2, 1, "two");
     draw_text(run.screen.raster, 25, 1, "bottom");
     locate(run, here(), c.row, 10);
-    new_line(run);
+    new_line(run.screen);
     EXPECT_EQ(run.screen.cursor, (TextPosition{24, 1})) << c.row;
     EXPECT_EQ(row_text(c.scrolls ? 1 : 2, 1, 3), "two") << c.row;
     EXPECT_EQ(row_text(25, 1, 6), "bottom") << c.row;
@@ -115,9 +116,9 @@ TEST_F(TextOutput, FitCheckAndWrap) {
 
 TEST_F(TextOutput, PendingWrapOnRow24ScrollsBeforeTheNextCharacter) {
   locate(run, here(), 24, 80);
-  put_char(run, 'a');
+  put_char(run.screen, 'a');
   EXPECT_EQ(run.screen.cursor, (TextPosition{24, 81}));
-  put_char(run, 'b');
+  put_char(run.screen, 'b');
   EXPECT_EQ(cell_char(23, 80), 'a');
   EXPECT_EQ(cell_char(24, 1), 'b');
 }

@@ -38,7 +38,7 @@ InputByte FakePlatform::read_standard_input_byte() {
 std::optional<DeviceError> FakePlatform::write_standard_output(std::string_view bytes) {
   if (output_error) return output_error;
   standard_output += bytes;
-  if (output_is_console && current_mode != kGraphicsVideoMode) {
+  if (output_is_console && current_mode != mode_number(VideoMode::graphics_640x200)) {
     for (const char ch : bytes) console_put(ch);
   }
   return std::nullopt;
@@ -49,7 +49,7 @@ void FakePlatform::pause_before_key_prompt() {
 }
 
 VideoState FakePlatform::video_state() {
-  current_mode = start_up_video.mode;
+  current_mode = static_cast<std::uint8_t>(mode_number(start_up_video.mode));
   console_cursor = start_up_video.cursor;
   return start_up_video;
 }
@@ -61,12 +61,12 @@ void FakePlatform::clear_text_screen() {
 
 void FakePlatform::enter_graphics_mode() {
   video_calls.push_back("enter_graphics_mode");
-  current_mode = kGraphicsVideoMode;
+  current_mode = static_cast<std::uint8_t>(mode_number(VideoMode::graphics_640x200));
 }
 
 void FakePlatform::set_video_mode(const VideoState& state) {
-  video_calls.push_back("set_video_mode " + std::to_string(state.mode));
-  current_mode = state.mode;
+  video_calls.push_back("set_video_mode " + std::to_string(mode_number(state.mode)));
+  current_mode = static_cast<std::uint8_t>(mode_number(state.mode));
   blank_console();
 }
 

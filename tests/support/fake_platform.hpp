@@ -57,6 +57,7 @@ class FakePlatform final : public OperatingSystem, public VideoService, public K
   // The text screen of the start-up mode, as the console shows it.
   std::array<std::string, 25> console_rows{};
   TextPosition console_cursor{1, 1};
+  // The BIOS number of the video mode the display is in.
   std::uint8_t current_mode = 3;
   std::optional<Raster> shown_raster;  // the raster as last shown
   std::vector<std::string> video_calls;

@@ -2,19 +2,16 @@
 
 #include <sstream>
 
-#include "screen/font.hpp"
+#include "pc/font.hpp"
 
 namespace zant::testing {
 
 int pixel_of(const Raster& raster, int x_px, int y_px) {
-  const auto byte = raster[static_cast<std::size_t>(y_px * kBytesPerLine + x_px / 8)];
-  return (byte >> (7 - x_px % 8)) & 1;
+  return raster.pixel(x_px, y_px);
 }
 
 void set_pixel_of(Raster& raster, int x_px, int y_px, int colour) {
-  auto& byte = raster[static_cast<std::size_t>(y_px * kBytesPerLine + x_px / 8)];
-  const auto mask = static_cast<std::uint8_t>(0x80u >> (x_px % 8));
-  byte = static_cast<std::uint8_t>(colour != 0 ? (byte | mask) : (byte & ~mask));
+  raster.set_pixel(x_px, y_px, colour);
 }
 
 ::testing::AssertionResult rasters_equal(const Raster& actual, const Raster& expected) {
@@ -44,8 +41,7 @@ void draw_text(Raster& raster, int row, int column, const std::string& text) {
   for (const char ch : text) {
     const Glyph& glyph = glyph_of(static_cast<std::uint8_t>(ch));
     for (int line = 0; line < 8; ++line) {
-      raster[static_cast<std::size_t>(((row - 1) * 8 + line) * kBytesPerLine + column - 1)] =
-          glyph[static_cast<std::size_t>(line)];
+      raster.set_eight_pixels((row - 1) * 8 + line, column - 1, glyph[static_cast<std::size_t>(line)]);
     }
     ++column;
   }

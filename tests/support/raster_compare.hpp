@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "system/types.hpp"
+#include "pc/raster.hpp"
 
 namespace zant::testing {
 

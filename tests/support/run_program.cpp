@@ -16,7 +16,7 @@ int run_calendar(FakePlatform& fake) {
 FakePlatform monochrome_fake() {
   FakePlatform fake;
   fake.display = DisplayKind{DisplayAdapter::monochrome, Monitor::monochrome};
-  fake.start_up_video.mode = 7;
+  fake.start_up_video.mode = VideoMode::monochrome_text_80x25;
   fake.start_up_video.cursor = TextPosition{12, 1};
   fake.equipment = 0x30;
   return fake;

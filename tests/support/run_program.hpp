@@ -2,7 +2,7 @@
 #pragma once
 
 #include "support/fake_platform.hpp"
-#include "system/start_up.hpp"
+#include "runtime/start_up.hpp"
 
 namespace zant::testing {
 

@@ -1,6 +1,6 @@
 #include "support/screen_fixture.hpp"
 
-#include "screen/font.hpp"
+#include "pc/font.hpp"
 
 namespace zant::testing {
 
@@ -8,8 +8,7 @@ char ScreenTest::cell_char(int row, int column) const {
   Glyph cell{};
   for (int line = 0; line < 8; ++line) {
     cell[static_cast<std::size_t>(line)] =
-        run.screen
-            .raster[static_cast<std::size_t>(((row - 1) * 8 + line) * kBytesPerLine + column - 1)];
+        run.screen.raster.eight_pixels((row - 1) * 8 + line, column - 1);
   }
   for (int code = 32; code < 127; ++code) {
     if (glyph_of(static_cast<std::uint8_t>(code)) == cell) return static_cast<char>(code);

@@ -8,8 +8,8 @@
 
 #include "support/run_fixture.hpp"
 #include "system/reals.hpp"
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "runtime/run.hpp"
+#include "runtime/run_end.hpp"
 
 namespace zant::testing {
 namespace {

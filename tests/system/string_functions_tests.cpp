@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "support/run_fixture.hpp"
-#include "system/run.hpp"
-#include "system/run_end.hpp"
+#include "runtime/run.hpp"
+#include "runtime/run_end.hpp"
 #include "system/string_functions.hpp"
 
 namespace zant::testing {
@@ -69,7 +69,6 @@ TEST_F(StringFunctions, SubstringRefusesANegativeLengthAndAStartBelowOne) {
 
 TEST_F(StringFunctions, ParseNumberDeliversItsValueAndRaisesItsErrors) {
   EXPECT_EQ(parse_number(run, here(), temporary("07")), 7.0);
-  EXPECT_EQ(run.parsed_number, 7.0);
   EXPECT_EQ(parse_number(run, here(), "  31"), 31.0);
   EXPECT_EQ(run.strings.alive_count(), 0);
   EXPECT_EQ(error_of([&] { parse_number(run, here(), "1.5%"); }), ErrorCode::type_mismatch);

@@ -1,0 +1,72 @@
+// Where the 640 x 200 page goes in a window: its shape, the size of the first window
+// and the letterboxed rectangle at any window size. Plain arithmetic, shared by the
+// window module and its tests.
+#pragma once
+
+#include <algorithm>
+
+#include "pc/raster.hpp"
+
+namespace zant::host {
+
+// The shape of the shown page as width : height.
+struct PageShape {
+  int width = 4;
+  int height = 3;
+  friend bool operator==(const PageShape&, const PageShape&) = default;
+};
+
+// 4:3, the page a monitor of the time showed: each pixel 2.4 times as tall as wide.
+inline constexpr PageShape kTallPixelPage{4, 3};
+// Square pixels: 640 : 200.
+inline constexpr PageShape kSquarePixelPage{16, 5};
+
+struct PixelSize {
+  int width_px = 0;
+  int height_px = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct PixelRect {
+  int x_px = 0;
+  int y_px = 0;
+  int width_px = 0;
+  int height_px = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The size of the page at scale 1: 640 pixels wide and as tall as its shape asks.
+constexpr PixelSize unit_page_size(PageShape shape) {
+  return {kScreenWidthPx, kScreenWidthPx * shape.height / shape.width};
+}
+
+// The largest rectangle of the page's shape inside a window, centred; what is left
+// on either side is the black letterbox. Sides are rounded to the nearest pixel.
+constexpr PixelRect page_rect_in_window(PixelSize window, PageShape shape) {
+  if (window.width_px <= 0 || window.height_px <= 0) return {};
+  PixelSize page = window;
+  if (window.width_px * shape.height <= window.height_px * shape.width) {
+    page.height_px = (2 * window.width_px * shape.height + shape.width) / (2 * shape.width);
+  } else {
+    page.width_px = (2 * window.height_px * shape.width + shape.height) / (2 * shape.height);
+  }
+  page.width_px = page.width_px < 1 ? 1 : page.width_px;
+  page.height_px = page.height_px < 1 ? 1 : page.height_px;
+  return {(window.width_px - page.width_px) / 2, (window.height_px - page.height_px) / 2,
+          page.width_px, page.height_px};
+}
+
+// The first window: the largest whole multiple of the unit page that fits in 80 % of
+// the desktop; on a desktop too small for even one, the page's shape fitted into
+// that 80 %.
+constexpr PixelSize first_window_size(PixelSize desktop, PageShape shape) {
+  const PixelSize room{desktop.width_px * 4 / 5, desktop.height_px * 4 / 5};
+  const PixelSize unit = unit_page_size(shape);
+  const int multiple = std::min(room.width_px / unit.width_px, room.height_px / unit.height_px);
+  if (multiple >= 1) return {unit.width_px * multiple, unit.height_px * multiple};
+  const PixelRect fitted = page_rect_in_window(room, shape);
+  if (fitted.width_px == 0) return unit;
+  return {fitted.width_px, fitted.height_px};
+}
+
+}  // namespace zant::host

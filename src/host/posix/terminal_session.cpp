@@ -1,0 +1,41 @@
+#include "host/posix/terminal_session.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "host/posix/exit_guard.hpp"
+
+namespace zant::host {
+
+std::shared_ptr<TerminalSession> TerminalSession::open() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_shared<TerminalSession>(fd);
+}
+
+TerminalSession::~TerminalSession() {
+  if (saved_) {
+    // Type-ahead left unread goes with the run, so the shell gets no stray keys.
+    (void)tcsetattr(fd_, TCSAFLUSH, &original_);
+    exit_guard::forget_settings();
+  }
+  (void)::close(fd_);
+}
+
+bool TerminalSession::make_raw() {
+  termios now{};
+  if (tcgetattr(fd_, &now) != 0) return false;
+  if (!saved_) {
+    exit_guard::install();
+    original_ = now;
+    exit_guard::keep_settings(fd_, original_);
+    saved_ = true;
+  }
+  now.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  now.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
+  now.c_cc[VMIN] = 0;
+  now.c_cc[VTIME] = 0;
+  return tcsetattr(fd_, TCSANOW, &now) == 0;
+}
+
+}  // namespace zant::host

@@ -1,0 +1,134 @@
+// Opens the window display, loading its module (zant_window.so) only then, so that a
+// run without a window loads no window library at all. The module is looked for beside
+// the program (the build tree), then where the install puts it. The page's shape comes
+// from ZANT_ASPECT: `4:3` (the default) or `square`.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "host/common/window_keys.hpp"
+#include "host/sdl/window_module.hpp"
+#include "host/posix/window_hook.hpp"
+
+// Where `cmake --install` puts the module, relative to the program's directory.
+#ifndef ZANT_WINDOW_MODULE_INSTALL_DIR
+#define ZANT_WINDOW_MODULE_INSTALL_DIR "../lib/zant"
+#endif
+
+namespace zant::host {
+
+namespace {
+
+constexpr std::string_view kModuleFileName = "zant_window.so";
+
+bool set_and_not_empty(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The directory of the running program, from the kernel's own record of it.
+std::string program_directory() {
+  std::array<char, 4096> path{};
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) return {};
+  const std::string_view program(path.data(), static_cast<std::size_t>(length));
+  const std::size_t slash = program.rfind('/');
+  return std::string(program.substr(0, slash == std::string_view::npos ? 0 : slash));
+}
+
+struct LoadedModule {
+  void* handle = nullptr;
+  WindowModuleEntry entry = nullptr;
+  std::string failure;
+};
+
+// Beside the program (the build tree), then where the install puts it.
+LoadedModule load_module() {
+  LoadedModule module;
+  const std::string directory = program_directory();
+  const std::array<std::string, 2> candidates{
+      directory + "/" + std::string(kModuleFileName),
+      directory + "/" + ZANT_WINDOW_MODULE_INSTALL_DIR + "/" + std::string(kModuleFileName)};
+  for (const std::string& path : candidates) {
+    if (access(path.c_str(), F_OK) != 0) continue;
+    module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module.handle == nullptr) {
+      const char* why = dlerror();
+      module.failure = std::string("the window module cannot be loaded: ") +
+                       (why != nullptr ? why : path.c_str());
+      return module;
+    }
+    void* symbol = dlsym(module.handle, kWindowModuleEntry);
+    if (symbol == nullptr) {
+      dlclose(module.handle);
+      module.handle = nullptr;
+      module.failure = "the window module " + path + " has no entry " + kWindowModuleEntry;
+      return module;
+    }
+    module.entry = reinterpret_cast<WindowModuleEntry>(symbol);
+    return module;
+  }
+#ifdef ZANT_HAVE_WINDOW_MODULE
+  module.failure = "the window module " + std::string(kModuleFileName) +
+                   " is neither beside the program nor in " + ZANT_WINDOW_MODULE_INSTALL_DIR;
+#else
+  module.failure = "this zant was built without the window display (SDL2 was not found)";
+#endif
+  return module;
+}
+
+// Whether the process was started in a graphical session, where a window is worth
+// trying (and its module worth loading).
+bool graphical_session_present() {
+  return set_and_not_empty("DISPLAY") || set_and_not_empty("WAYLAND_DISPLAY") ||
+         set_and_not_empty("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+
+WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keyboard) {
+  WindowOpening opening;
+  WindowModuleRequest request;
+  if (!graphical_session_present()) {
+    opening.failure = "no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return opening;
+  }
+  const char* aspect = std::getenv("ZANT_ASPECT");
+  const std::string_view aspect_value = aspect != nullptr ? aspect : "";
+  if (aspect_value == "square") {
+    request.shape = PixelShape::square;
+  } else if (!aspect_value.empty() && aspect_value != "4:3") {
+    opening.failure =
+        "unknown ZANT_ASPECT value '" + std::string(aspect_value) + "'; use 4:3 or square";
+    opening.usage_error = true;
+    return opening;
+  }
+
+  LoadedModule module = load_module();
+  if (module.entry == nullptr) {
+    opening.failure = std::move(module.failure);
+    return opening;
+  }
+  request.outside_keyboard = std::move(outside_keyboard);
+  request.translate = &pc_keystroke_for_window_key;
+  WindowModuleOpening result;
+  module.entry(request, result);
+  if (!result.video || !result.keyboard) {
+    result.video.reset();
+    result.keyboard.reset();
+    // Nothing of the module is in use: it can go, with the window libraries it pulled in.
+    dlclose(module.handle);
+    opening.failure = result.failure.empty() ? "no window can be opened" : result.failure;
+    return opening;
+  }
+  // The module stays loaded for the rest of the process: its objects live until the end
+  // of the run, and window libraries do not take well to being unloaded.
+  opening.video = std::move(result.video);
+  opening.keyboard = std::move(result.keyboard);
+  return opening;
+}
+
+}  // namespace zant::host

@@ -1,0 +1,52 @@
+// The door between the program and its window module (zant_window.so).
+//
+// The module is loaded only when a window is wanted, so that runs without one load no
+// window library. Program and module come from the same build, so the entry passes
+// plain C++ objects; the version number guards against a module left over from
+// another build. Everything the module needs from the program's side (the keyboard
+// to use while no window is open, the key translation) is handed to it here, so the
+// module links nothing of the program.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/common/window_keys.hpp"
+#include "platform/platform.hpp"
+
+namespace zant::host {
+
+// Raised whenever the structures below change.
+inline constexpr int kWindowModuleVersion = 1;
+
+// The name the module's entry is exported under.
+inline constexpr const char* kWindowModuleEntry = "zant_window_module_open";
+
+enum class PixelShape {
+  tall,    // the 4:3 page of a monitor of the time: pixels 2.4 times as tall as wide
+  square,  // square pixels: a 3.2:1 page
+};
+
+struct WindowModuleRequest {
+  int version = kWindowModuleVersion;
+  PixelShape shape = PixelShape::tall;
+  // Takes the keys while no window is open (before the graphics mode, after its end).
+  // Owned by the module's keyboard from then on.
+  std::unique_ptr<KeyboardService> outside_keyboard;
+  // The program's one table from a key of the window to a PC keystroke.
+  WindowKeyTranslation translate = nullptr;
+};
+
+struct WindowModuleOpening {
+  // Both set, or both empty and `failure` saying why in one line.
+  std::unique_ptr<VideoService> video;
+  std::unique_ptr<KeyboardService> keyboard;
+  std::string failure;
+};
+
+// The entry's type: fills `opening` from `request`. The module's window system is
+// started (or found unusable) by the time it returns; the window itself opens with the
+// graphics mode.
+using WindowModuleEntry = void (*)(WindowModuleRequest& request, WindowModuleOpening& opening);
+
+}  // namespace zant::host
