@@ -3,7 +3,7 @@
 // showed it.
 //
 // Implements [x] VideoService, as a wrapper that passes every call on to the display
-// it wraps and keeps what is shown [x] PNG writing (libpng)   Pairs with any display.
+// it wraps and keeps what is shown [x] PNG files   Pairs with any display.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,6 @@
 #include "platform/forwarding.hpp"
 
 namespace zant::host {
-
-// The raster as a PNG file's bytes.
-std::vector<std::uint8_t> encode_png(const Raster& raster);
 
 // Writes the raster to a PNG file; why it could not, in one line, when it could not.
 std::optional<std::string> write_png_file(const std::string& path, const Raster& raster);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/window_geometry.hpp"
+#include "host/common/page_geometry.hpp"
 #include "host/sdl/window_x11.hpp"
 
 namespace zant::host {
@@ -26,10 +26,6 @@ constexpr const char* kWindowTitle = "zant";
 constexpr int kKeyWaitSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
-
-PageShape page_shape_of(PixelShape shape) {
-  return shape == PixelShape::square ? kSquarePixelPage : kTallPixelPage;
-}
 
 bool set_and_not_empty(const char* name) {
   const char* value = std::getenv(name);
@@ -71,7 +67,7 @@ void prepare_sdl() {
 class WindowSession {
  public:
   WindowSession(PixelShape shape, WindowKeyTranslation translate)
-      : shape_(page_shape_of(shape)), translate_(translate) {}
+      : shape_(shape), translate_(translate) {}
   ~WindowSession() {
     close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -281,7 +277,7 @@ class WindowSession {
     SDL_UpdateWindowSurface(window_);
   }
 
-  PageShape shape_;
+  PixelShape shape_;
   WindowKeyTranslation translate_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* page_ = nullptr;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "host/common/page_geometry.hpp"
 #include "host/common/window_keys.hpp"
 #include "platform/platform.hpp"
 
@@ -21,11 +22,6 @@ inline constexpr int kWindowModuleVersion = 1;
 
 // The name the module's entry is exported under.
 inline constexpr const char* kWindowModuleEntry = "zant_window_module_open";
-
-enum class PixelShape {
-  tall,    // the 4:3 page of a monitor of the time: pixels 2.4 times as tall as wide
-  square,  // square pixels: a 3.2:1 page
-};
 
 struct WindowModuleRequest {
   int version = kWindowModuleVersion;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,55 +9,16 @@
 #include <vector>
 
 #include "host/common/snapshot_display.hpp"
+#include "png_decoding.hpp"
 #include "support/raster_compare.hpp"
 
 namespace zant::host {
 namespace {
 
-using testing::rasters_equal;
-using testing::set_pixel_of;
-
-struct DecodedPng {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  int bit_depth = 0;
-  int colour_type = 0;
-  Raster raster{};
-};
-
-struct ReadCursor {
-  const std::vector<std::uint8_t>* bytes;
-  std::size_t offset;
-};
-
-void read_from(png_structp png, png_bytep out, png_size_t size) {
-  auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
-  if (cursor->offset + size > cursor->bytes->size()) png_error(png, "truncated");
-  std::copy_n(cursor->bytes->data() + cursor->offset, size, out);
-  cursor->offset += size;
-}
-
-// Decodes with libpng's reader, independent of how the writer was set up.
-bool decode(const std::vector<std::uint8_t>& bytes, DecodedPng& out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  ReadCursor cursor{&bytes, 0};
-  png_set_read_fn(png, &cursor, read_from);
-  png_read_info(png, info);
-  png_get_IHDR(png, info, &out.width, &out.height, &out.bit_depth, &out.colour_type, nullptr,
-               nullptr, nullptr);
-  if (out.width == kScreenWidthPx && out.height == kScreenHeightPx && out.bit_depth == 1) {
-    for (int y = 0; y < kScreenHeightPx; ++y) {
-      png_read_row(png, out.raster.row(y).data(), nullptr);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
+using testing::decode_png;
+using testing::DecodedPng;
+using zant::testing::rasters_equal;
+using zant::testing::set_pixel_of;
 
 // Corners and an uneven pattern: a writer that mirrors, shifts, inverts or swaps the
 // bit order within a byte fails here.
@@ -69,16 +29,6 @@ Raster sample_raster() {
   set_pixel_of(raster, 9, 1, 1);
   for (int x = 100; x < 117; ++x) set_pixel_of(raster, x, 150, 1);
   return raster;
-}
-
-TEST(SnapshotPng, IsTheRasterAt640By200OneBitGrey) {
-  DecodedPng decoded;
-  ASSERT_TRUE(decode(encode_png(sample_raster()), decoded));
-  EXPECT_EQ(decoded.width, 640u);
-  EXPECT_EQ(decoded.height, 200u);
-  EXPECT_EQ(decoded.bit_depth, 1);
-  EXPECT_EQ(decoded.colour_type, PNG_COLOR_TYPE_GRAY);
-  EXPECT_TRUE(rasters_equal(decoded.raster, sample_raster()));
 }
 
 // A display that records what it was asked to do.
@@ -138,7 +88,7 @@ TEST_F(SnapshotDisplayTest, PassesEveryCallOnAndWritesTheLastPageShown) {
 
   EXPECT_EQ(display.write_snapshot(), std::nullopt);
   DecodedPng decoded;
-  ASSERT_TRUE(decode(file_bytes(path("page.png")), decoded));
+  ASSERT_TRUE(decode_png(file_bytes(path("page.png")), decoded));
   EXPECT_TRUE(rasters_equal(decoded.raster, sample_raster()));
 }
 

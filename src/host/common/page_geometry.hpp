@@ -1,25 +1,31 @@
-// Where the 640 x 200 page goes in a window: its shape, the size of the first window
-// and the letterboxed rectangle at any window size. Plain arithmetic, shared by the
-// window module and its tests.
+// Where the 640 x 200 page goes on a screen of pixels: its shape, the size of a first
+// window and the letterboxed rectangle at any size. Plain arithmetic, shared by the
+// windows, the terminal graphics and their tests.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "pc/raster.hpp"
 
 namespace zant::host {
 
-// The shape of the shown page as width : height.
-struct PageShape {
-  int width = 4;
-  int height = 3;
-  friend bool operator==(const PageShape&, const PageShape&) = default;
+// How the page's pixels are shaped.
+enum class PixelShape : std::uint8_t {
+  tall,    // the 4:3 page of a monitor of the time: pixels 2.4 times as tall as wide
+  square,  // square pixels: a 16:5 page
 };
 
-// 4:3, the page a monitor of the time showed: each pixel 2.4 times as tall as wide.
-inline constexpr PageShape kTallPixelPage{4, 3};
-// Square pixels: 640 : 200.
-inline constexpr PageShape kSquarePixelPage{16, 5};
+// The shape of the shown page as width : height.
+struct AspectRatio {
+  int width = 4;
+  int height = 3;
+  friend bool operator==(const AspectRatio&, const AspectRatio&) = default;
+};
+
+constexpr AspectRatio page_aspect(PixelShape shape) {
+  return shape == PixelShape::square ? AspectRatio{16, 5} : AspectRatio{4, 3};
+}
 
 struct PixelSize {
   int width_px = 0;
@@ -36,19 +42,21 @@ struct PixelRect {
 };
 
 // The size of the page at scale 1: 640 pixels wide and as tall as its shape asks.
-constexpr PixelSize unit_page_size(PageShape shape) {
-  return {kScreenWidthPx, kScreenWidthPx * shape.height / shape.width};
+constexpr PixelSize unit_page_size(PixelShape shape) {
+  const AspectRatio aspect = page_aspect(shape);
+  return {kScreenWidthPx, kScreenWidthPx * aspect.height / aspect.width};
 }
 
 // The largest rectangle of the page's shape inside a window, centred; what is left
 // on either side is the black letterbox. Sides are rounded to the nearest pixel.
-constexpr PixelRect page_rect_in_window(PixelSize window, PageShape shape) {
+constexpr PixelRect page_rect_in_window(PixelSize window, PixelShape shape) {
   if (window.width_px <= 0 || window.height_px <= 0) return {};
+  const AspectRatio aspect = page_aspect(shape);
   PixelSize page = window;
-  if (window.width_px * shape.height <= window.height_px * shape.width) {
-    page.height_px = (2 * window.width_px * shape.height + shape.width) / (2 * shape.width);
+  if (window.width_px * aspect.height <= window.height_px * aspect.width) {
+    page.height_px = (2 * window.width_px * aspect.height + aspect.width) / (2 * aspect.width);
   } else {
-    page.width_px = (2 * window.height_px * shape.width + shape.height) / (2 * shape.height);
+    page.width_px = (2 * window.height_px * aspect.width + aspect.height) / (2 * aspect.height);
   }
   page.width_px = page.width_px < 1 ? 1 : page.width_px;
   page.height_px = page.height_px < 1 ? 1 : page.height_px;
@@ -59,7 +67,7 @@ constexpr PixelRect page_rect_in_window(PixelSize window, PageShape shape) {
 // The first window: the largest whole multiple of the unit page that fits in 80 % of
 // the desktop; on a desktop too small for even one, the page's shape fitted into
 // that 80 %.
-constexpr PixelSize first_window_size(PixelSize desktop, PageShape shape) {
+constexpr PixelSize first_window_size(PixelSize desktop, PixelShape shape) {
   const PixelSize room{desktop.width_px * 4 / 5, desktop.height_px * 4 / 5};
   const PixelSize unit = unit_page_size(shape);
   const int multiple = std::min(room.width_px / unit.width_px, room.height_px / unit.height_px);

@@ -1,0 +1,78 @@
+// How it works: the PNG signature, then three chunks. IHDR names the size, depth 1 and
+// colour type 0 (grey); IDAT holds the rows, each after a filter byte 0 (none), as one
+// zlib stream; IEND closes the file. Every chunk carries the CRC-32 of its type and data,
+// which zlib computes.
+#include "host/common/png_writer.hpp"
+
+#include <zlib.h>
+
+#include <array>
+#include <string_view>
+
+namespace zant::host {
+
+namespace {
+
+void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
+void append_chunk(std::vector<std::uint8_t>& out, std::string_view type,
+                  std::span<const std::uint8_t> data) {
+  append_u32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t type_at = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data.begin(), data.end());
+  const auto checked = std::span<const std::uint8_t>(out).subspan(type_at);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32(crc, checked.data(), static_cast<uInt>(checked.size()));
+  append_u32(out, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std::size_t row_bytes,
+                                                std::span<const std::uint8_t> rows) {
+  if (width_px <= 0 || height_px <= 0 ||
+      row_bytes < (static_cast<std::size_t>(width_px) + 7) / 8 ||
+      rows.size() < row_bytes * static_cast<std::size_t>(height_px)) {
+    return {};
+  }
+  const std::size_t packed = (static_cast<std::size_t>(width_px) + 7) / 8;
+  std::vector<std::uint8_t> filtered;
+  filtered.reserve((packed + 1) * static_cast<std::size_t>(height_px));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height_px); ++y) {
+    filtered.push_back(0);  // filter: none
+    const auto row = rows.subspan(y * row_bytes, packed);
+    filtered.insert(filtered.end(), row.begin(), row.end());
+  }
+  uLongf compressed_size = compressBound(static_cast<uLong>(filtered.size()));
+  std::vector<std::uint8_t> compressed(compressed_size);
+  if (compress2(compressed.data(), &compressed_size, filtered.data(),
+                static_cast<uLong>(filtered.size()), Z_BEST_COMPRESSION) != Z_OK) {
+    return {};
+  }
+  compressed.resize(compressed_size);
+
+  std::vector<std::uint8_t> header;
+  append_u32(header, static_cast<std::uint32_t>(width_px));
+  append_u32(header, static_cast<std::uint32_t>(height_px));
+  // Depth 1, colour type 0 (grey), deflate, adaptive filtering, no interlace.
+  header.insert(header.end(), {1, 0, 0, 0, 0});
+
+  constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
+  append_chunk(out, "IHDR", header);
+  append_chunk(out, "IDAT", compressed);
+  append_chunk(out, "IEND", {});
+  return out;
+}
+
+std::vector<std::uint8_t> encode_png(const Raster& raster) {
+  return encode_two_colour_png(kScreenWidthPx, kScreenHeightPx, Raster::kBytesPerRow,
+                               raster.bytes());
+}
+
+}  // namespace zant::host

@@ -1,0 +1,23 @@
+// A PNG encoder for two-colour images: grey, one bit a pixel, 1 white and 0 black,
+// which is the raster's own layout. Compressed with zlib; no PNG library needed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/raster.hpp"
+
+namespace zant::host {
+
+// The PNG file of an image `width_px` x `height_px` whose rows are given packed, eight
+// pixels to a byte with the leftmost in bit 7, `row_bytes` bytes a row one after the
+// other. Empty when the sizes do not fit the bytes or the compressor fails.
+std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std::size_t row_bytes,
+                                                std::span<const std::uint8_t> rows);
+
+// The raster as a 640 x 200 PNG file.
+std::vector<std::uint8_t> encode_png(const Raster& raster);
+
+}  // namespace zant::host

@@ -1,0 +1,78 @@
+#include "host/common/png_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "png_decoding.hpp"
+#include "support/raster_compare.hpp"
+
+namespace zant::host {
+namespace {
+
+using testing::decode_png;
+using testing::DecodedPng;
+using zant::testing::rasters_equal;
+using zant::testing::set_pixel_of;
+
+// Corners and an uneven pattern: a writer that mirrors, shifts, inverts or swaps the
+// bit order within a byte fails here.
+Raster sample_raster() {
+  Raster raster{};
+  set_pixel_of(raster, 0, 0, 1);
+  set_pixel_of(raster, 639, 199, 1);
+  set_pixel_of(raster, 9, 1, 1);
+  for (int x = 100; x < 117; ++x) set_pixel_of(raster, x, 150, 1);
+  return raster;
+}
+
+TEST(PngWriter, WritesTheRasterAt640By200OneBitGrey) {
+  DecodedPng decoded;
+  ASSERT_TRUE(decode_png(encode_png(sample_raster()), decoded));
+  EXPECT_EQ(decoded.width, 640u);
+  EXPECT_EQ(decoded.height, 200u);
+  EXPECT_EQ(decoded.bit_depth, 1);
+  EXPECT_EQ(decoded.colour_type, testing::kPngGrey);
+  EXPECT_TRUE(rasters_equal(decoded.raster, sample_raster()));
+}
+
+// Any size: widths that end inside a byte keep their last bits, rows wider than the
+// image (a stride) are cut to it, and each row is its own (an off-by-one stride would
+// shear the image).
+TEST(PngWriter, WritesImagesOfAnySizeFromStridedRows) {
+  struct Case {
+    int width_px;
+    int height_px;
+    std::size_t row_bytes;
+  };
+  for (const Case c : {Case{1, 1, 1}, Case{13, 3, 2}, Case{13, 3, 5}, Case{1280, 480, 160},
+                       Case{9, 7, 4}}) {
+    std::vector<std::uint8_t> rows(c.row_bytes * static_cast<std::size_t>(c.height_px));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 29u + 7u);
+    DecodedPng decoded;
+    ASSERT_TRUE(decode_png(encode_two_colour_png(c.width_px, c.height_px, c.row_bytes, rows), decoded))
+        << c.width_px << "x" << c.height_px;
+    ASSERT_EQ(decoded.width, static_cast<std::uint32_t>(c.width_px));
+    ASSERT_EQ(decoded.height, static_cast<std::uint32_t>(c.height_px));
+    const std::size_t packed = (static_cast<std::size_t>(c.width_px) + 7) / 8;
+    for (int y = 0; y < c.height_px; ++y) {
+      for (int x = 0; x < c.width_px; ++x) {
+        const auto bit = [x](const std::uint8_t* row) { return (row[x / 8] >> (7 - x % 8)) & 1; };
+        ASSERT_EQ(bit(&decoded.rows[static_cast<std::size_t>(y) * packed]),
+                  bit(&rows[static_cast<std::size_t>(y) * c.row_bytes]))
+            << c.width_px << "x" << c.height_px << " pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
+TEST(PngWriter, RefusesSizesTheRowsDoNotHold) {
+  const std::vector<std::uint8_t> rows(10);
+  EXPECT_TRUE(encode_two_colour_png(0, 1, 1, rows).empty());
+  EXPECT_TRUE(encode_two_colour_png(9, 1, 1, rows).empty()) << "9 pixels need 2 bytes a row";
+  EXPECT_TRUE(encode_two_colour_png(8, 11, 1, rows).empty()) << "11 rows of 1 byte";
+  EXPECT_FALSE(encode_two_colour_png(8, 10, 1, rows).empty());
+}
+
+}  // namespace
+}  // namespace zant::host
