@@ -1,55 +1,53 @@
-// zant: the September 2009 calendar page. Picks the host's back ends from the
-// environment and runs the Calendar on them.
-#include <csignal>
-#include <cstdlib>
+// zant: the September 2009 calendar page. Reads the command line and the settings once,
+// opens the host's devices for them and runs the Calendar on them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/calendar.hpp"
-#include "host/posix/host_platform.hpp"
-#include "host/posix/linux_os.hpp"
+#include "host/common/host_platform.hpp"
+#include "host/common/options.hpp"
+#include "host/common/process.hpp"
 #include "runtime/start_up.hpp"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 
-void complain(const std::string& line) {
-  (void)zant::host::write_all(2, "zant: " + line + "\n");
-}
-
-std::optional<std::string_view> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string_view(value);
+void complain(std::string_view line) {
+  zant::host::write_process_error("zant: " + std::string(line) + "\n");
 }
 
 }  // namespace
 
-int main() {
-  zant::host::hold_closed_standard_handles();
-  // A closed pipe must become a reported write error, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
+int main(int argc, char** argv) {
+  zant::host::prepare_process();
 
-  const auto requested = environment("ZANT_DISPLAY");
-  const auto choice = zant::host::parse_display_choice(requested);
-  if (!choice) {
-    complain("unknown ZANT_DISPLAY value '" + std::string(*requested) +
-             "'; use auto, window, terminal, offscreen or none");
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  zant::host::Result<zant::host::ProgramOptions> read =
+      zant::host::read_program_options(arguments, &zant::host::process_environment);
+  if (!read.ok()) {
+    complain(read.reason());
     return kExitUsage;
   }
-  zant::host::HostOptions options{.display = *choice, .snapshot_path = std::nullopt};
-  if (const auto snapshot = environment("ZANT_SNAPSHOT"); snapshot && !snapshot->empty()) {
-    options.snapshot_path = std::string(*snapshot);
+  const zant::host::ProgramOptions& options = read.value();
+  switch (options.request) {
+    case zant::host::Request::help:
+      return zant::host::write_process_output(zant::host::usage_text()) ? 0 : 1;
+    case zant::host::Request::version:
+      return zant::host::write_process_output(zant::host::version_text()) ? 0 : 1;
+    case zant::host::Request::run:
+      break;
   }
 
-  zant::host::HostOpening opening = zant::host::open_host_platform(options);
-  if (!opening.host) {
-    complain(opening.failure);
+  zant::host::Result<zant::host::HostDevices> devices = zant::host::open_host_devices(options.host);
+  if (!devices.ok()) {
+    complain(devices.reason());
     return kExitUsage;
   }
-  zant::Platform platform = opening.host->platform();
+  zant::host::HostPlatform host(std::move(devices.value()), options.host);
+  zant::Platform platform = host.platform();
   const int exit_status = zant::start_up(platform, zant::kCalendarModule);
-  for (const std::string& complaint : opening.host->finish()) complain(complaint);
+  for (const std::string& complaint : host.finish()) complain(complaint);
   return exit_status;
 }

@@ -4,30 +4,27 @@
 // the window module only when a graphical session is there; where there is none, or
 // the build has no window module, it says why and `auto` goes on to the terminal.
 //
-// Implements [ ] the window (a door only)   Pairs with HostPlatform.
+// Implements [ ] the window (a door only)   Pairs with the POSIX host's assembly.
 #pragma once
 
 #include <memory>
-#include <string>
 
+#include "host/common/options.hpp"
+#include "host/common/result.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
 
-struct WindowOpening {
-  // Both set, or both empty and `failure` saying why in one line (no graphical
-  // session, no window module, ...).
+struct WindowDevices {
   std::unique_ptr<VideoService> video;
   std::unique_ptr<KeyboardService> keyboard;
-  std::string failure;
-  // The failure is the user's setting, not the session's: `auto` must not go on to the
-  // terminal past it.
-  bool usage_error = false;
 };
 
-// Opens the window display when a graphical session is there. `outside_keyboard` is
-// the keyboard of the controlling terminal, for the window's keyboard to use while no
-// window is open; on failure it is simply dropped (the host makes another).
-WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keyboard);
+// Opens the window display when a graphical session is there, in the shape the
+// options ask for. `outside_keyboard` is the keyboard of the controlling terminal, for
+// the window's keyboard to use while no window is open; on failure it is simply
+// dropped (the host makes another).
+Result<WindowDevices> open_window_display(const HostOptions& options,
+                                          std::unique_ptr<KeyboardService> outside_keyboard);
 
 }  // namespace zant::host

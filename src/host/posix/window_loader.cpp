@@ -1,7 +1,6 @@
 // Opens the window display, loading its module (zant_window.so) only then, so that a
 // run without a window loads no window library at all. The module is looked for beside
-// the program (the build tree), then where the install puts it. The page's shape comes
-// from ZANT_ASPECT: `4:3` (the default) or `square`.
+// the program (the build tree), then where the install puts it.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -89,29 +88,15 @@ bool graphical_session_present() {
 
 }  // namespace
 
-WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keyboard) {
-  WindowOpening opening;
-  WindowModuleRequest request;
+Result<WindowDevices> open_window_display(const HostOptions& options,
+                                          std::unique_ptr<KeyboardService> outside_keyboard) {
   if (!graphical_session_present()) {
-    opening.failure = "no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return opening;
+    return Failure{"no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   }
-  const char* aspect = std::getenv("ZANT_ASPECT");
-  const std::string_view aspect_value = aspect != nullptr ? aspect : "";
-  if (aspect_value == "square") {
-    request.shape = PixelShape::square;
-  } else if (!aspect_value.empty() && aspect_value != "4:3") {
-    opening.failure =
-        "unknown ZANT_ASPECT value '" + std::string(aspect_value) + "'; use 4:3 or square";
-    opening.usage_error = true;
-    return opening;
-  }
-
   LoadedModule module = load_module();
-  if (module.entry == nullptr) {
-    opening.failure = std::move(module.failure);
-    return opening;
-  }
+  if (module.entry == nullptr) return Failure{std::move(module.failure)};
+  WindowModuleRequest request;
+  request.shape = options.shape;
   request.outside_keyboard = std::move(outside_keyboard);
   request.translate = &pc_keystroke_for_window_key;
   WindowModuleOpening result;
@@ -121,14 +106,11 @@ WindowOpening open_window_display(std::unique_ptr<KeyboardService> outside_keybo
     result.keyboard.reset();
     // Nothing of the module is in use: it can go, with the window libraries it pulled in.
     dlclose(module.handle);
-    opening.failure = result.failure.empty() ? "no window can be opened" : result.failure;
-    return opening;
+    return Failure{result.failure.empty() ? "no window can be opened" : result.failure};
   }
   // The module stays loaded for the rest of the process: its objects live until the end
   // of the run, and window libraries do not take well to being unloaded.
-  opening.video = std::move(result.video);
-  opening.keyboard = std::move(result.keyboard);
-  return opening;
+  return WindowDevices{.video = std::move(result.video), .keyboard = std::move(result.keyboard)};
 }
 
 }  // namespace zant::host

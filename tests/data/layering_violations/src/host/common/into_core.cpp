@@ -1,0 +1,2 @@
+// Host code that reaches behind the door.
+#include "screen/graphics_screen.hpp"

@@ -1,0 +1,2 @@
+// A quoted include that does not name its folder.
+#include "raster.hpp"
