@@ -3,7 +3,8 @@
 // what the program wrote to the standard output, to the console and to the screen can
 // be read back afterwards.
 //
-// Implements [x] OperatingSystem [x] VideoService [x] KeyboardService
+// Implements [x] OperatingSystem [x] VideoService [x] KeyboardService, on the do-nothing
+// platform
 #pragma once
 
 #include <array>
@@ -15,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "platform/null_platform.hpp"
 
 namespace zant::testing {
 
-class FakePlatform final : public OperatingSystem, public VideoService, public KeyboardService {
+class FakePlatform final : public NullPlatform {
  public:
   FakePlatform();
 

@@ -2,6 +2,8 @@
 // its operating system, one display and the keyboard that goes with it, wrapped in
 // the snapshot that the options ask for and in the console replay where the page
 // hides the console's text.
+//
+// Implements [x] Platform of a run (wrapping) [ ] devices (each host opens its own)
 #pragma once
 
 #include <memory>

@@ -5,6 +5,9 @@
 // it does not know is refused with one line naming the setting and what it takes. The
 // command line takes --help or --version; the page itself takes no arguments, so any
 // other argument is refused.
+//
+// Implements [x] arguments and settings -> ProgramOptions (pure: the environment is
+// passed in) [x] the texts of --help and --version
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Where the 640 x 200 page goes on a screen of pixels: its shape, the size of a first
 // window and the letterboxed rectangle at any size. Plain arithmetic, shared by the
 // windows, the terminal graphics and their tests.
+//
+// Implements [x] page shape, first window size, letterbox (pure arithmetic)
 #pragma once
 
 #include <algorithm>

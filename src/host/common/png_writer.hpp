@@ -1,5 +1,7 @@
 // A PNG encoder for two-colour images: grey, one bit a pixel, 1 white and 0 black,
 // which is the raster's own layout. Compressed with zlib; no PNG library needed.
+//
+// Implements [x] packed rows -> PNG file bytes [ ] writing files (snapshot_display)
 #pragma once
 
 #include <cstddef>

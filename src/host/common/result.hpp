@@ -1,5 +1,7 @@
 // What opening a back end gives: the back end, or the one line that says why it could
 // not be had. Every host reports every such failure in this one shape.
+//
+// Implements [x] a value or a one-line reason
 #pragma once
 
 #include <optional>

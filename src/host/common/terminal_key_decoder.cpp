@@ -235,85 +235,89 @@ void TerminalKeyDecoder::take(std::uint8_t byte, std::vector<Keystroke>& keys) {
     case State::ground:
       take_ground(byte, false, keys);
       return;
-
     case State::escape:
-      if (byte == '[') {
-        state_ = State::csi;
-      } else if (byte == 'O') {
-        state_ = State::ss3;
-      } else if (byte == kEsc) {
-        // ESC ESC: Alt for whatever follows; a third ESC makes the first pair Alt+Esc.
-        if (alt_) emit(PcKey::escape, PcModifiers{.alt = true}, keys);
-        alt_ = true;
-      } else {
-        state_ = State::ground;
-        alt_ = false;
-        take_ground(byte, true, keys);
-      }
+      take_escape(byte, keys);
       return;
-
     case State::csi:
-      if (byte < 0x20 || byte == kDel) {
-        // Not part of any sequence: what was read is dropped and the byte read afresh.
-        reset();
-        take(byte, keys);
-        return;
-      }
-      if (byte == '[' && parameters_.empty() && !overlong_) {
-        state_ = State::linux_function;  // the Linux console's F1 to F5: ESC [ [ A to E
-        return;
-      }
-      // rxvt ends its modified editing keys with "$"; no key's sequence uses "$" in
-      // the middle.
-      if ((byte >= 0x40 && byte <= 0x7E) || byte == '$') {
-        finish_csi(byte, keys);
-        return;
-      }
-      if (parameters_.size() < kLongestParameters) {
-        parameters_.push_back(static_cast<char>(byte));
-      } else {
-        overlong_ = true;
-      }
+      take_csi(byte, keys);
       return;
-
     case State::ss3:
-      if (byte >= '0' && byte <= '9' && parameters_.size() < 2) {
-        parameters_.push_back(static_cast<char>(byte));  // an old xterm's modifier
-        return;
-      }
-      if (byte < 0x20 || byte == kDel) {
-        reset();
-        take(byte, keys);
-        return;
-      }
-      finish_ss3(byte, keys);
+      take_ss3(byte, keys);
       return;
-
-    case State::linux_function: {
-      const bool alt = alt_;
-      reset();
-      if (byte >= 'A' && byte <= 'E') {
-        emit(function_key(byte - 'A'), PcModifiers{.alt = alt}, keys);
-      } else if (byte < 0x20) {
-        take(byte, keys);
-      }
+    case State::linux_function:
+      take_linux_function(byte, keys);
       return;
-    }
-
     case State::utf8:
-      if ((byte & 0xC0) != 0x80) {
-        reset();
-        take(byte, keys);
-        return;
-      }
-      code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
-      if (--continuation_bytes_ == 0) {
-        const char32_t character = code_point_;
-        reset();
-        if (const auto code = cp437_high_code_of(character)) keys.push_back(Keystroke{*code, 0});
-      }
+      take_utf8(byte, keys);
       return;
   }
+}
+
+// Starts over at `byte`: what was read of a sequence is dropped.
+void TerminalKeyDecoder::restart_at(std::uint8_t byte, std::vector<Keystroke>& keys) {
+  reset();
+  take(byte, keys);
+}
+
+void TerminalKeyDecoder::take_escape(std::uint8_t byte, std::vector<Keystroke>& keys) {
+  if (byte == '[') {
+    state_ = State::csi;
+  } else if (byte == 'O') {
+    state_ = State::ss3;
+  } else if (byte == kEsc) {
+    // ESC ESC: Alt for whatever follows; a third ESC makes the first pair Alt+Esc.
+    if (alt_) emit(PcKey::escape, PcModifiers{.alt = true}, keys);
+    alt_ = true;
+  } else {
+    state_ = State::ground;
+    alt_ = false;
+    take_ground(byte, true, keys);
+  }
+}
+
+void TerminalKeyDecoder::take_csi(std::uint8_t byte, std::vector<Keystroke>& keys) {
+  // A control byte is not part of any sequence: it is read afresh.
+  if (byte < 0x20 || byte == kDel) return restart_at(byte, keys);
+  if (byte == '[' && parameters_.empty() && !overlong_) {
+    state_ = State::linux_function;  // the Linux console's F1 to F5: ESC [ [ A to E
+    return;
+  }
+  // rxvt ends its modified editing keys with "$"; no key's sequence uses "$" in the
+  // middle.
+  if ((byte >= 0x40 && byte <= 0x7E) || byte == '$') return finish_csi(byte, keys);
+  if (parameters_.size() < kLongestParameters) {
+    parameters_.push_back(static_cast<char>(byte));
+  } else {
+    overlong_ = true;
+  }
+}
+
+void TerminalKeyDecoder::take_ss3(std::uint8_t byte, std::vector<Keystroke>& keys) {
+  if (byte >= '0' && byte <= '9' && parameters_.size() < 2) {
+    parameters_.push_back(static_cast<char>(byte));  // an old xterm's modifier
+    return;
+  }
+  if (byte < 0x20 || byte == kDel) return restart_at(byte, keys);
+  finish_ss3(byte, keys);
+}
+
+void TerminalKeyDecoder::take_linux_function(std::uint8_t byte, std::vector<Keystroke>& keys) {
+  const bool alt = alt_;
+  reset();
+  if (byte >= 'A' && byte <= 'E') {
+    emit(function_key(byte - 'A'), PcModifiers{.alt = alt}, keys);
+  } else if (byte < 0x20) {
+    take(byte, keys);
+  }
+}
+
+void TerminalKeyDecoder::take_utf8(std::uint8_t byte, std::vector<Keystroke>& keys) {
+  if ((byte & 0xC0) != 0x80) return restart_at(byte, keys);
+  code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
+  if (--continuation_bytes_ > 0) return;
+  const char32_t character = code_point_;
+  reset();
+  if (const auto code = cp437_high_code_of(character)) keys.push_back(Keystroke{*code, 0});
 }
 
 void TerminalKeyDecoder::take_ground(std::uint8_t byte, bool alt, std::vector<Keystroke>& keys) {

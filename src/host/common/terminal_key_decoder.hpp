@@ -41,8 +41,15 @@ class TerminalKeyDecoder {
  private:
   enum class State : std::uint8_t { ground, escape, csi, ss3, linux_function, utf8 };
 
+  // One handler a state; take() hands each byte to the handler of the state it is in.
   void take(std::uint8_t byte, std::vector<Keystroke>& keys);
   void take_ground(std::uint8_t byte, bool alt, std::vector<Keystroke>& keys);
+  void take_escape(std::uint8_t byte, std::vector<Keystroke>& keys);
+  void take_csi(std::uint8_t byte, std::vector<Keystroke>& keys);
+  void take_ss3(std::uint8_t byte, std::vector<Keystroke>& keys);
+  void take_linux_function(std::uint8_t byte, std::vector<Keystroke>& keys);
+  void take_utf8(std::uint8_t byte, std::vector<Keystroke>& keys);
+  void restart_at(std::uint8_t byte, std::vector<Keystroke>& keys);
   void finish_csi(std::uint8_t final_byte, std::vector<Keystroke>& keys);
   void finish_ss3(std::uint8_t final_byte, std::vector<Keystroke>& keys);
   void emit(PcKey key, PcModifiers modifiers, std::vector<Keystroke>& keys);

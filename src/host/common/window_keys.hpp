@@ -5,6 +5,9 @@
 // the same way, by position, so the translation goes from usage and modifiers to the
 // enhanced keyboard's character code and scan code, through the host's one PC key
 // table.
+//
+// Implements [x] USB usage + modifiers -> Keystroke [ ] window events (the window
+// module reads them)
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// What a fatal signal must give back before the process ends by it: the terminal's
+// What must be given back before a fatal signal ends the process: the terminal's
 // settings and, while the page is shown, the screen.
 //
 // This is the one place of process-wide state in zant. A signal handler can reach
