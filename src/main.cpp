@@ -45,9 +45,16 @@ int main(int argc, char** argv) {
     complain(devices.reason());
     return kExitUsage;
   }
-  zant::host::HostPlatform host(std::move(devices.value()), options.host);
-  zant::Platform platform = host.platform();
-  const int exit_status = zant::start_up(platform, zant::kCalendarModule);
-  for (const std::string& complaint : host.finish()) complain(complaint);
+  int exit_status = 0;
+  std::vector<std::string> complaints;
+  {
+    // The devices are given back (the terminal's screen among them) before anything is
+    // said about the run.
+    zant::host::HostPlatform host(std::move(devices.value()), options.host);
+    zant::Platform platform = host.platform();
+    exit_status = zant::start_up(platform, zant::kCalendarModule);
+    complaints = host.finish();
+  }
+  for (const std::string& complaint : complaints) complain(complaint);
   return exit_status;
 }

@@ -1,8 +1,8 @@
 """Faults met in a real terminal (tmux): floods of keys, odd terminal types and sizes,
 resizes, signals at any moment and a terminal that hangs up.
 
-A wrong program here ends on a key the keyboard rules drop, lets typed-ahead keys leak to
-the shell after it, draws past a small terminal or stops redrawing after a resize, or
+A wrong program here ends on a key the keyboard rules drop, swallows the keys typed
+ahead that it did not take (they belong to the shell after it), draws past a small terminal or stops redrawing after a resize, or
 leaves the terminal raw, on the alternate screen or without a cursor when a signal comes
 at a bad moment, or lives on after its terminal is gone.
 """
@@ -27,13 +27,14 @@ def with_pane(body, width=80, height=25, **start):
 
 def ten_thousand_keys_typed_before_the_page():
     # The keys wait in the terminal while a shell command runs before the program; the
-    # first ends the wait at once and the rest are not left for the shell.
+    # first ends the wait at once and the rest, as many as the terminal held, stay there
+    # for the shell.
     def body(pane):
         pane.send("-l", "k" * 10000)
         f.check(pane.status() == 0, "exit status %d" % pane.status())
         pane.check_given_back("after the keys")
-        f.check(pane.file("leftover") == "0", "%s bytes of type-ahead left for the shell" %
-                pane.file("leftover"))
+        leftover = int(pane.file("leftover"))
+        f.check(leftover >= 1000, "only %d bytes of type-ahead left for the shell" % leftover)
 
     with_pane(body, before_program="sleep 2")
 
@@ -59,19 +60,25 @@ def ten_thousand_dropped_keys_do_not_end_the_wait():
 def terminals_that_cannot_show_the_page():
     # auto takes no terminal that is dumb or unnamed: the display is one without the
     # graphics mode, so the report and the key prompt follow, and a key ends the run.
-    # Asked for by name, the terminal display refuses such a terminal in one line.
+    # Asked for by name, the terminal display refuses such a terminal in one line. A type
+    # the terminal database does not know is drawn as an xterm, and said so afterwards.
     cases = [
-        (["TERM=dumb"], "", 1, "Illegal function call in module ZANT"),
-        (["-u", "TERM"], "", 1, "Illegal function call in module ZANT"),
-        (["TERM=no-such-terminal"], "", 1, "Illegal function call in module ZANT"),
-        (["TERM=dumb", "ZANT_DISPLAY=terminal"], "", 2, "zant: cannot draw"),
-        (["-u", "TERM", "ZANT_DISPLAY=terminal"], "", 2, "zant: cannot draw"),
+        (["TERM=dumb"], 1, "Illegal function call in module ZANT"),
+        (["-u", "TERM"], 1, "Illegal function call in module ZANT"),
+        (["TERM=no-such-terminal"], 0, f.HEADER),
+        (["TERM=dumb", "ZANT_DISPLAY=terminal"], 2, "zant: cannot draw"),
+        (["-u", "TERM", "ZANT_DISPLAY=terminal"], 2, "zant: cannot draw"),
     ]
-    for environment, _, status, text in cases:
+    for environment, status, text in cases:
         what = " ".join(environment)
 
         def body(pane):
             f.wait_until(lambda: any(text in row for row in pane.rows()), "%r" % text)
+            if status == 0:
+                pane.send("x")
+                f.wait_until(lambda: any("zant: the terminal type 'no-such-terminal' is not in"
+                                         in row for row in pane.rows()),
+                             "the note about the stand-in description")
             if status == 1:
                 f.wait_until(lambda: any("Hit any key to return to system" in row
                                          for row in pane.rows()), "the key prompt")
@@ -250,7 +257,7 @@ CASES = [
      closed_standard_handles_in_a_terminal),
     ("a report written while the page is shown stays readable",
      a_report_while_the_page_is_shown_stays_readable),
-    ("10 000 keys typed before the page: the first ends the run, none is left",
+    ("10 000 keys typed before the page: the first ends the run, the rest stay",
      ten_thousand_keys_typed_before_the_page),
     ("10 000 dropped keys do not end the wait", ten_thousand_dropped_keys_do_not_end_the_wait),
     ("TERM dumb, unset or unknown", terminals_that_cannot_show_the_page),

@@ -3,6 +3,8 @@ no terminal at all (as in CI).
 
 A wrong host fails here when redirected text lacks its CR LF or its order, when a
 display without the graphics mode does not give the exact report and status 1, when a
+run with no display at all (no desktop, no terminal) does not give the texts and status 0,
+when a
 failing device kills the process or loops instead of reporting, or when a bad
 ZANT_DISPLAY value or an unwritable snapshot is not one clear line on standard error.
 """
@@ -62,12 +64,30 @@ def a_redirected_key_ends_the_wait():
 
 
 def no_graphics_mode_gives_the_report():
-    for display in ("none", None):  # auto without a terminal is none
+    for display in ("none",):
         result = run(display)
         t.check(result.returncode == 1, "%s: exit status %d" % (display, result.returncode))
         t.check(report("Illegal function call").fullmatch(result.stdout) is not None,
                 "%s: standard output %r" % (display, result.stdout))
         t.check(result.stderr == b"", "%s: standard error %r" % (display, result.stderr))
+
+
+def auto_without_any_terminal_has_no_display_at_all():
+    """cron, CI, ssh -T, setsid: no desktop, no terminal: the page's texts, status 0, and a
+    snapshot of the page, as offscreen gives them."""
+    with tempfile.TemporaryDirectory() as directory:
+        snapshot = os.path.join(directory, "page.png")
+        before = today()
+        for display in (None, "", "auto"):
+            result = run(display, env_extra={"ZANT_SNAPSHOT": snapshot, "DISPLAY": "",
+                                             "WAYLAND_DISPLAY": ""})
+            t.check(result.returncode == 0, "%r: exit status %d" % (display, result.returncode))
+            t.check(result.stdout in {t.redirected_texts(before), t.redirected_texts(today())},
+                    "%r: standard output %r" % (display, result.stdout[:80]))
+            t.check(result.stderr == b"", "%r: standard error %r" % (display, result.stderr))
+            width, height, _ = t.read_png(snapshot)
+            t.check((width, height) == (640, 200), "%r: snapshot %dx%d" % (display, width, height))
+            os.remove(snapshot)
 
 
 def a_full_disk_is_a_device_fault():
@@ -128,6 +148,8 @@ t.run_cases([
     ("a byte of redirected input is the key", a_redirected_key_ends_the_wait),
     ("a display without the graphics mode gives the report, status 1",
      no_graphics_mode_gives_the_report),
+    ("auto with no desktop and no terminal is offscreen: the texts, status 0",
+     auto_without_any_terminal_has_no_display_at_all),
     ("a full disk is Device fault", a_full_disk_is_a_device_fault),
     ("a closed pipe is Device I/O error", a_closed_pipe_is_a_device_error_not_a_death),
     ("an unreadable input is Device I/O error", an_unreadable_input_is_a_device_error),

@@ -2,31 +2,24 @@
 
 namespace zant::host {
 
-void ReplayingConsole::start_keeping() {
-  keeping_ = inner().standard_output_is_console();
-  kept_.clear();
+void ConsoleReplay::keep(std::string_view bytes) {
+  if (!keeping_ || bytes.empty()) return;
+  kept_ += bytes;
+  if (watcher_) watcher_(kept_);
 }
 
-void ReplayingConsole::replay() {
+void ConsoleReplay::replay() {
   keeping_ = false;
-  if (!kept_.empty()) (void)inner().write_standard_output(kept_);
+  if (!kept_.empty() && write_again_) write_again_(kept_);
   kept_.clear();
+  if (watcher_) watcher_({});
 }
 
 std::optional<DeviceError> ReplayingConsole::write_standard_output(std::string_view bytes) {
   const auto failure = inner().write_standard_output(bytes);
-  if (keeping_ && !failure) kept_ += bytes;
+  if (!output_is_console_) output_is_console_ = inner().standard_output_is_console();
+  if (!failure && *output_is_console_) replay_->keep(bytes);
   return failure;
-}
-
-void ReplayingDisplay::enter_graphics_mode() {
-  inner().enter_graphics_mode();
-  console_.start_keeping();
-}
-
-void ReplayingDisplay::set_video_mode(const VideoState& state) {
-  inner().set_video_mode(state);
-  console_.replay();
 }
 
 }  // namespace zant::host

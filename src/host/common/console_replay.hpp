@@ -1,46 +1,59 @@
-// Keeps what the program writes to a terminal's standard output while the terminal
-// display shows the page on its alternate screen, and writes it again once the
-// alternate screen is left: a report raised while the page is shown would otherwise
-// vanish with the page.
+// Keeps what the program writes to the console while the run has the terminal's screen
+// to itself (an alternate screen), and writes it again once that screen is left: a
+// report raised there would otherwise vanish with it.
 //
-// Implements [x] OperatingSystem and [x] VideoService, as wrappers that pass every call
-// on but the ones below   Pairs with the terminal display.
+// The display that owns the run's screen starts the keeping when it enters the screen
+// and asks for the replay when it leaves it; the console wrapper keeps what goes to a
+// standard output that is the console. A host that must replay from a signal handler
+// watches the kept text as it grows.
+//
+// Implements [x] OperatingSystem, as a wrapper that passes every call on and keeps the
+// console text [x] the replay   Pairs with the terminal displays.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/forwarding.hpp"
 
 namespace zant::host {
 
-class ReplayingConsole final : public ForwardingOperatingSystem {
+class ConsoleReplay {
  public:
-  using ForwardingOperatingSystem::ForwardingOperatingSystem;
+  // `write_again` writes the kept text to the console when the screen is left.
+  explicit ConsoleReplay(std::function<void(std::string_view)> write_again)
+      : write_again_(std::move(write_again)) {}
 
-  // From now on, console output is kept as well as written.
-  void start_keeping();
+  // Told all of the kept text each time it grows.
+  void watch(std::function<void(std::string_view kept)> watcher) { watcher_ = std::move(watcher); }
+
+  // From now on console output is kept; nothing kept before is lost.
+  void start_keeping() { keeping_ = true; }
+  void keep(std::string_view bytes);
   // Writes what was kept again, and keeps no more.
   void replay();
 
-  std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
-
  private:
+  std::function<void(std::string_view)> write_again_;
+  std::function<void(std::string_view)> watcher_;
   bool keeping_ = false;
   std::string kept_;
 };
 
-// Tells the console when the page's screen is entered and left.
-class ReplayingDisplay final : public ForwardingVideoService {
+// Passes every call on; what reaches a standard output that is the console is handed
+// to the replay too.
+class ReplayingConsole final : public ForwardingOperatingSystem {
  public:
-  ReplayingDisplay(std::unique_ptr<VideoService> display, ReplayingConsole& console)
-      : ForwardingVideoService(std::move(display)), console_(console) {}
+  ReplayingConsole(OperatingSystem& os, std::shared_ptr<ConsoleReplay> replay)
+      : ForwardingOperatingSystem(os), replay_(std::move(replay)) {}
 
-  void enter_graphics_mode() override;
-  void set_video_mode(const VideoState& state) override;
+  std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
 
  private:
-  ReplayingConsole& console_;
+  std::shared_ptr<ConsoleReplay> replay_;
+  std::optional<bool> output_is_console_;
 };
 
 }  // namespace zant::host

@@ -11,7 +11,7 @@
 
 namespace zant::host {
 
-class HeadlessDisplay final : public NullVideoService {
+class HeadlessDisplay : public NullVideoService {
  public:
   enum class Kind { offscreen, none };
   explicit HeadlessDisplay(Kind kind);

@@ -6,16 +6,18 @@ namespace zant::host {
 
 HostPlatform::HostPlatform(HostDevices devices, const HostOptions& options)
     : os_(std::move(devices.os)),
-      console_(std::make_unique<ReplayingConsole>(*os_)),
       video_(std::move(devices.video)),
-      keyboard_(std::move(devices.keyboard)) {
+      keyboard_(std::move(devices.keyboard)),
+      notes_(std::move(devices.notes)) {
+  console_ = os_.get();
+  if (devices.console_replay) {
+    replaying_ = std::make_unique<ReplayingConsole>(*os_, std::move(devices.console_replay));
+    console_ = replaying_.get();
+  }
   if (options.snapshot_path) {
     auto wrapped = std::make_unique<SnapshotDisplay>(std::move(video_), *options.snapshot_path);
     snapshot_ = wrapped.get();
     video_ = std::move(wrapped);
-  }
-  if (devices.hides_console) {
-    video_ = std::make_unique<ReplayingDisplay>(std::move(video_), *console_);
   }
 }
 
@@ -25,7 +27,7 @@ HostPlatform::~HostPlatform() {
 }
 
 std::vector<std::string> HostPlatform::finish() {
-  std::vector<std::string> complaints;
+  std::vector<std::string> complaints = notes_;
   if (snapshot_ != nullptr) {
     if (auto complaint = snapshot_->write_snapshot()) complaints.push_back(std::move(*complaint));
   }

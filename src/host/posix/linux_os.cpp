@@ -1,6 +1,7 @@
 #include "host/posix/linux_os.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,7 +34,14 @@ CalendarDate LinuxOperatingSystem::today() {
 }
 
 bool LinuxOperatingSystem::standard_input_is_console() {
-  return isatty(STDIN_FILENO) == 1;
+  return keys_from_keyboard_ || isatty(STDIN_FILENO) == 1;
+}
+
+bool standard_input_is_null_device() {
+  struct stat input {};
+  struct stat null_device {};
+  return fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 &&
+         S_ISCHR(input.st_mode) && input.st_rdev == null_device.st_rdev;
 }
 
 bool LinuxOperatingSystem::standard_output_is_console() {

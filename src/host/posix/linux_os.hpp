@@ -12,6 +12,12 @@ namespace zant::host {
 
 class LinuxOperatingSystem final : public OperatingSystem {
  public:
+  // `keys_from_keyboard`: the standard input counts as the console whatever it is, so
+  // that the keys come from the keyboard service (a window started from a desktop,
+  // with /dev/null as its standard input).
+  explicit LinuxOperatingSystem(bool keys_from_keyboard = false)
+      : keys_from_keyboard_(keys_from_keyboard) {}
+
   OsVersion version() override;
   std::optional<std::string> environment_variable(std::string_view name) override;
   CalendarDate today() override;
@@ -22,7 +28,13 @@ class LinuxOperatingSystem final : public OperatingSystem {
   void write_diagnostic(std::string_view bytes) override;
   bool prepare_real_arithmetic(bool emulation) override;
   void pause_before_key_prompt() override;
+
+ private:
+  bool keys_from_keyboard_;
 };
+
+// Whether the standard input is /dev/null.
+bool standard_input_is_null_device();
 
 // Gives every closed standard handle (0 to 2) a descriptor that refuses its use: standard
 // input opened for writing only, the outputs for reading only, all on /dev/null. A

@@ -1,13 +1,16 @@
 // The POSIX host's entry pieces and the choice of a run's devices.
 //
-//   auto       the window when there is one and a graphical session, else the
-//              terminal when the process has a controlling terminal whose TERM can be
-//              drawn on, else none
+//   auto       the window in a graphical session; else the controlling terminal when
+//              its TERM can draw the page; else, with a controlling terminal, `none`
+//              on it; else (no terminal at all: cron, ssh -T, setsid) `offscreen`
 //   window     the window, or a failure
 //   terminal   the controlling terminal, or a failure
 //   offscreen  a colour display that shows the page to nobody
-//   none       a monochrome display without the graphics mode
-// Every display but the window takes its keys from the controlling terminal.
+//   none       a monochrome display without the graphics mode, whose text screen is
+//              the terminal's when standard output is the terminal
+// Every display but the window takes its keys from the controlling terminal; a window
+// started without a terminal and with /dev/null as its standard input (a desktop's
+// launcher) takes them from the window.
 #include <unistd.h>
 
 #include <csignal>
@@ -15,38 +18,92 @@
 
 #include "host/common/headless_display.hpp"
 #include "host/common/process.hpp"
+#include "host/posix/exit_guard.hpp"
 #include "host/posix/linux_os.hpp"
+#include "host/posix/terminal_description.hpp"
 #include "host/posix/terminal_display.hpp"
 #include "host/posix/terminal_keyboard.hpp"
 #include "host/posix/terminal_session.hpp"
+#include "host/posix/terminal_text_display.hpp"
 #include "host/posix/window_hook.hpp"
 
 namespace zant::host {
 
 namespace {
 
-HostDevices headless(HeadlessDisplay::Kind kind) {
+// The console text written again once the run's screen on the terminal is left, and
+// kept where the exit guard can write it after a fatal signal.
+std::shared_ptr<ConsoleReplay> console_replay() {
+  auto replay = std::make_shared<ConsoleReplay>(
+      [](std::string_view text) { (void)write_process_output(text); });
+  replay->watch([](std::string_view kept) {
+    if (kept.empty()) {
+      exit_guard::forget_console_text();
+    } else {
+      exit_guard::keep_console_text(STDOUT_FILENO, kept);
+    }
+  });
+  return replay;
+}
+
+// The controlling terminal and what the terminal database says of it.
+struct Terminal {
+  std::shared_ptr<TerminalSession> session;
+  std::shared_ptr<const TerminalDescription> description;
+};
+
+Result<Terminal> open_terminal(const std::shared_ptr<TerminalSession>& session) {
+  if (!session) return Failure{"there is no terminal to draw on (/dev/tty)"};
+  auto description = TerminalDescription::load(process_environment("TERM"), session->fd());
+  if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
+  return Terminal{.session = session, .description = description.value()};
+}
+
+std::vector<std::string> notes_of(const TerminalDescription& description) {
+  if (!description.fallback_from()) return {};
+  return {"the terminal type '" + *description.fallback_from() +
+          "' is not in the terminal database; the page was drawn as for " + description.type()};
+}
+
+HostDevices headless(HeadlessDisplay::Kind kind, std::shared_ptr<TerminalSession> session) {
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = std::make_unique<TerminalKeyboard>(TerminalSession::open())};
+                     .keyboard = std::make_unique<TerminalKeyboard>(std::move(session))};
 }
 
-Result<HostDevices> terminal() {
-  auto session = TerminalSession::open();
-  if (!session) return Failure{"there is no terminal to draw on (/dev/tty)"};
-  std::string why;
-  if (!terminal_can_draw(session->fd(), why)) return Failure{"cannot draw: " + why};
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
-                     .video = std::make_unique<TerminalDisplay>(session),
-                     .keyboard = std::make_unique<TerminalKeyboard>(session),
-                     .hides_console = true};
-}
-
-Result<HostDevices> window(const HostOptions& options) {
-  Result<WindowDevices> opened =
-      open_window_display(options, std::make_unique<TerminalKeyboard>(TerminalSession::open()));
+Result<HostDevices> terminal(std::shared_ptr<TerminalSession> session) {
+  Result<Terminal> opened = open_terminal(session);
   if (!opened.ok()) return Failure{opened.reason()};
+  auto replay = console_replay();
+  auto notes = notes_of(*opened.value().description);
+  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
+                     .video = std::make_unique<TerminalDisplay>(std::move(screen)),
+                     .keyboard = std::make_unique<TerminalKeyboard>(session),
+                     .console_replay = std::move(replay),
+                     .notes = std::move(notes)};
+}
+
+// `none`: on the terminal's text screen when the console text goes to the terminal.
+HostDevices no_graphics(std::shared_ptr<TerminalSession> session) {
+  if (!session || isatty(STDOUT_FILENO) != 1) return headless(HeadlessDisplay::Kind::none, session);
+  Result<Terminal> opened = open_terminal(session);
+  if (!opened.ok()) return headless(HeadlessDisplay::Kind::none, session);
+  auto replay = console_replay();
+  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
+  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
+                     .video = std::make_unique<TerminalTextDisplay>(std::move(screen)),
+                     .keyboard = std::make_unique<TerminalKeyboard>(session),
+                     .console_replay = std::move(replay),
+                     .notes = notes_of(*opened.value().description)};
+}
+
+Result<HostDevices> window(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
+  const bool launched_from_desktop = !session && standard_input_is_null_device();
+  Result<WindowDevices> opened =
+      open_window_display(options, std::make_unique<TerminalKeyboard>(std::move(session)));
+  if (!opened.ok()) return Failure{opened.reason()};
+  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(launched_from_desktop),
                      .video = std::move(opened.value().video),
                      .keyboard = std::move(opened.value().keyboard)};
 }
@@ -74,21 +131,23 @@ void write_process_error(std::string_view text) {
 }
 
 Result<HostDevices> open_host_devices(const HostOptions& options) {
+  std::shared_ptr<TerminalSession> session = TerminalSession::open();
   switch (options.display) {
     case DisplayChoice::offscreen:
-      return headless(HeadlessDisplay::Kind::offscreen);
+      return headless(HeadlessDisplay::Kind::offscreen, session);
     case DisplayChoice::none:
-      return headless(HeadlessDisplay::Kind::none);
+      return no_graphics(session);
     case DisplayChoice::terminal:
-      return terminal();
+      return terminal(session);
     case DisplayChoice::window:
-      return window(options);
+      return window(options, session);
     case DisplayChoice::automatic:
       break;
   }
-  if (Result<HostDevices> found = window(options); found.ok()) return found;
-  if (Result<HostDevices> found = terminal(); found.ok()) return found;
-  return headless(HeadlessDisplay::Kind::none);
+  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
+  if (Result<HostDevices> found = terminal(session); found.ok()) return found;
+  if (session) return no_graphics(session);
+  return headless(HeadlessDisplay::Kind::offscreen, session);
 }
 
 }  // namespace zant::host

@@ -1,16 +1,14 @@
 // The page in a character terminal: 80 x 25 cells, one terminal cell per 8 x 8 text
-// cell of the raster, drawn with ncursesw on the controlling terminal (/dev/tty), so it
-// works whatever the standard input and output are.
+// cell of the raster, drawn on the controlling terminal (/dev/tty), so it works
+// whatever the standard input and output are.
 //
-// The start-up text mode is the terminal as it is; clearing it clears the terminal.
-// The graphics mode is the terminal's alternate screen with the cursor hidden,
-// entered when the program enters the mode and drawn in the terminal's own colours
-// when the program first waits; setting the text mode again at the end leaves it and
-// shows the cursor, so the terminal is as it was, cleared. What a cell shows is
-// CellClassifier's reading of it. The page is redrawn when the terminal is resized and
-// clipped, never wrapped, in a terminal smaller than 80 x 25. In a terminal whose
-// locale is not UTF-8, box-drawing characters are drawn with the terminal's line
-// set and other characters beyond ASCII as "?".
+// The start-up text mode is the run's screen on the terminal (TerminalScreen): taken
+// at the first clear, on the alternate screen where the terminal has one, and given
+// back at every end, so that the user's screen is as it was. The graphics mode hides
+// the cursor and shows the page there, in the terminal's own colours, when the program
+// first waits; what a cell shows is CellClassifier's reading of it. The page is redrawn
+// when the terminal is resized and clipped, never wrapped, in a terminal smaller than
+// 80 x 25.
 //
 // Implements [x] VideoService (a colour display: the defaults' start-up state, kind and
 // equipment byte) [ ] KeyboardService (pairs with TerminalKeyboard on the same
@@ -19,20 +17,15 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 
-#include "host/posix/terminal_session.hpp"
+#include "host/posix/terminal_screen.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
 
-// Whether the terminal type in TERM can be drawn on: set, not "dumb", and known to
-// the terminal database. When not, `why` says so in a few words.
-bool terminal_can_draw(int fd, std::string& why);
-
 class TerminalDisplay final : public VideoService {
  public:
-  explicit TerminalDisplay(std::shared_ptr<TerminalSession> session);
+  explicit TerminalDisplay(std::unique_ptr<TerminalScreen> screen);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -44,13 +37,11 @@ class TerminalDisplay final : public VideoService {
   void set_cursor(TextPosition position) override;
 
  private:
-  struct Curses;  // the ncurses screen while the graphics mode is shown
-  void leave_graphics_mode();
   void draw(const Raster& raster);
-  void write_to_terminal(std::string_view bytes);
 
-  std::shared_ptr<TerminalSession> session_;
-  std::unique_ptr<Curses> curses_;
+  std::unique_ptr<TerminalScreen> screen_;
+  bool utf8_ = true;
+  bool in_graphics_mode_ = false;
   std::optional<Raster> drawn_;  // what the terminal shows now
 };
 

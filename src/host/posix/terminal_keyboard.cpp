@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "host/posix/exit_guard.hpp"
+
 namespace zant::host {
 
-TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session)
-    : session_(std::move(session)), closed_(session_ == nullptr) {}
+TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session,
+                                   std::optional<int> longest_look_ms)
+    : session_(std::move(session)), longest_look_ms_(longest_look_ms), closed_(session_ == nullptr) {}
 
 bool TerminalKeyboard::usable() {
   if (closed_) return false;
@@ -18,34 +21,51 @@ bool TerminalKeyboard::usable() {
   return !closed_;
 }
 
-bool TerminalKeyboard::gather(int timeout_ms) {
-  if (!usable()) return false;
-  if (decoder_.pending()) timeout_ms = std::min(timeout_ms, kEscapeTimeoutMs - silent_ms_);
-  pollfd watch{session_->fd(), POLLIN, 0};
-  const int ready = poll(&watch, 1, std::max(timeout_ms, 0));
-  if (ready < 0) return errno == EINTR || errno == EAGAIN;
-  if (ready == 0) {
-    if (decoder_.pending()) {
-      silent_ms_ += timeout_ms;
-      if (silent_ms_ >= kEscapeTimeoutMs) {
-        decoder_.resolve_pending(decoded_);
-        silent_ms_ = 0;
-      }
-    }
-  } else {
-    if ((watch.revents & POLLIN) == 0) {
-      closed_ = true;  // hung up, or no longer a terminal
-      return false;
-    }
-    std::uint8_t bytes[256];
-    const ssize_t got = read(session_->fd(), bytes, sizeof bytes);
+bool TerminalKeyboard::read_to_next_key() {
+  for (bool first = true;; first = false) {
+    std::uint8_t byte = 0;
+    const ssize_t got = read(session_->fd(), &byte, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    if (got <= 0) {
+    // Nothing at all where poll() saw something to read: the terminal hung up.
+    if (got < 0 || (got == 0 && first)) {
       closed_ = true;
       return false;
     }
+    if (got == 0) return true;  // nothing more for now
     silent_ms_ = 0;
-    decoder_.feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)), decoded_);
+    decoder_.feed(std::span<const std::uint8_t>(&byte, 1), decoded_);
+    if (!decoded_.empty()) return true;
+  }
+}
+
+bool TerminalKeyboard::gather(int timeout_ms) {
+  if (!usable()) return false;
+  if (longest_look_ms_) {
+    timeout_ms = timeout_ms < 0 ? *longest_look_ms_ : std::min(timeout_ms, *longest_look_ms_);
+  }
+  if (decoder_.pending()) {
+    const int escape_left = kEscapeTimeoutMs - silent_ms_;
+    timeout_ms = timeout_ms < 0 ? escape_left : std::min(timeout_ms, escape_left);
+  }
+  timeout_ms = std::max(timeout_ms, -1);
+  pollfd watch[2] = {{session_->fd(), POLLIN, 0}, {exit_guard::resize_notice_fd(), POLLIN, 0}};
+  const nfds_t count = watch[1].fd >= 0 ? 2 : 1;
+  const int ready = poll(watch, count, timeout_ms);
+  if (ready < 0) return errno == EINTR || errno == EAGAIN;
+  if (count == 2 && (watch[1].revents & POLLIN) != 0) exit_guard::drain_resize_notices();
+  if (ready == 0 && decoder_.pending()) {
+    silent_ms_ += std::max(timeout_ms, 0);
+    if (silent_ms_ >= kEscapeTimeoutMs) {
+      decoder_.resolve_pending(decoded_);
+      silent_ms_ = 0;
+    }
+  }
+  if (watch[0].revents != 0) {
+    if ((watch[0].revents & POLLIN) == 0 || (watch[0].revents & POLLHUP) != 0) {
+      closed_ = true;  // hung up, or no longer a terminal
+      return false;
+    }
+    if (!read_to_next_key()) return false;
   }
   keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   decoded_.clear();
@@ -53,7 +73,7 @@ bool TerminalKeyboard::gather(int timeout_ms) {
 }
 
 KeyAvailability TerminalKeyboard::keystroke_waiting() {
-  if (keys_.empty() && !gather(kKeyPollSliceMs)) {
+  if (keys_.empty() && !gather(-1)) {
     return keys_.empty() ? KeyAvailability::closed : KeyAvailability::waiting;
   }
   return keys_.empty() ? KeyAvailability::none : KeyAvailability::waiting;
@@ -74,7 +94,7 @@ void TerminalKeyboard::flush() {
 
 std::optional<Keystroke> TerminalKeyboard::wait_keystroke() {
   while (keys_.empty()) {
-    if (!gather(kKeyPollSliceMs)) return std::nullopt;
+    if (!gather(-1)) return std::nullopt;
   }
   return take_keystroke();
 }

@@ -2,12 +2,13 @@
 // output are: the bytes the terminal sends for keys, as PC keystrokes.
 //
 // The terminal goes raw at the first use of the keyboard, so Ctrl+C is a key (code 3)
-// and not a signal. Waiting for a key blocks in poll() up to kKeyPollSliceMs at a
-// time; a key (or a resize, for the display) wakes it at once, so the slice costs no
-// delay, and the program's polling loop wakes so seldom that it costs about 1 ms of
-// processor time a second (a wake-up costs some 30 us on a virtual machine). An ESC that the
-// terminal sends alone is the Esc key once the terminal has been silent for
-// kEscapeTimeoutMs; a sequence that comes whole is never split.
+// and not a signal. Looking for a key sleeps in poll() until something happens: a byte
+// from the terminal, a resize of it (the exit guard's notice, which ends the look so
+// that the display can redraw), the terminal hanging up, or a signal; no timer wakes it
+// while nothing does. An ESC that the terminal sends alone is the Esc key once the
+// terminal has been silent for kEscapeTimeoutMs; a sequence that comes whole is never
+// split. Bytes are read only as far as the next key, so that keys typed ahead and not
+// taken by the program stay with the terminal for whoever reads it next (the shell).
 //
 // Implements [x] KeyboardService   Pairs with every display but the window, and with
 // the window display as the keyboard outside the window.
@@ -15,6 +16,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/common/terminal_key_decoder.hpp"
@@ -23,15 +25,15 @@
 
 namespace zant::host {
 
-inline constexpr int kKeyPollSliceMs = 30;
 inline constexpr int kEscapeTimeoutMs = 50;
 
 class TerminalKeyboard final : public KeyboardService {
  public:
-  // A keyboard without a session is a closed one: the process has no terminal.
-  explicit TerminalKeyboard(std::shared_ptr<TerminalSession> session);
+  // A keyboard without a session is a closed one: the process has no terminal. A look
+  // for a key waits until something happens, or at most `longest_look_ms` when given.
+  explicit TerminalKeyboard(std::shared_ptr<TerminalSession> session,
+                            std::optional<int> longest_look_ms = std::nullopt);
 
-  bool enhanced() override { return true; }
   KeyAvailability keystroke_waiting() override;
   Keystroke take_keystroke() override;
   void flush() override;
@@ -39,11 +41,16 @@ class TerminalKeyboard final : public KeyboardService {
 
  private:
   bool usable();
-  // Reads what the terminal sends within `timeout_ms` into the key queue; false when
-  // the terminal is gone.
+  // Waits for the terminal up to `timeout_ms` (-1: until something happens) and reads
+  // what it sent, as far as the next key, into the key queue; false when the terminal
+  // is gone.
   bool gather(int timeout_ms);
+  // Reads byte by byte until a key is complete or nothing more is there; false when
+  // the terminal is gone.
+  bool read_to_next_key();
 
   std::shared_ptr<TerminalSession> session_;
+  std::optional<int> longest_look_ms_;
   bool closed_ = false;
   TerminalKeyDecoder decoder_;
   int silent_ms_ = 0;  // how long the decoder has held bytes with nothing more coming

@@ -15,8 +15,8 @@ std::shared_ptr<TerminalSession> TerminalSession::open() {
 
 TerminalSession::~TerminalSession() {
   if (saved_) {
-    // Type-ahead left unread goes with the run, so the shell gets no stray keys.
-    (void)tcsetattr(fd_, TCSAFLUSH, &original_);
+    // Keys typed ahead and not read stay for whoever reads the terminal next.
+    (void)tcsetattr(fd_, TCSANOW, &original_);
     exit_guard::forget_settings();
   }
   (void)::close(fd_);

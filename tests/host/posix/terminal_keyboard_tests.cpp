@@ -12,13 +12,17 @@
 namespace zant::host {
 namespace {
 
+// How long one look for a key may wait here, so that a look with nothing typed ends.
+constexpr int kLookMs = 20;
+
 // A pseudo-terminal: the test types on the master side, the keyboard reads the other.
 class TerminalKeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
-    keyboard_ = std::make_unique<TerminalKeyboard>(std::make_shared<TerminalSession>(slave_));
+    keyboard_ = std::make_unique<TerminalKeyboard>(std::make_shared<TerminalSession>(slave_),
+                                                 kLookMs);
   }
   void TearDown() override {
     keyboard_.reset();  // closes the slave with its session

@@ -1,0 +1,104 @@
+#include "host/posix/terminal_description.hpp"
+
+#include <array>
+#include <string_view>
+
+// The terminal database's reading functions. term.h declares them too, but also defines
+// macros (lines, columns, ...) that would clash with ordinary names; these declarations
+// are all this file needs.
+extern "C" {
+struct term;
+int setupterm(const char* name, int fd, int* error);
+struct term* set_curterm(struct term* terminal);
+int del_curterm(struct term* terminal);
+char* tigetstr(const char* name);
+int tigetflag(const char* name);
+char* tiparm(const char* format, ...);
+}
+
+namespace zant::host {
+
+namespace {
+
+// Descriptions of the xterm family that stand in for a type the database lacks, the
+// first the database has.
+constexpr std::array<const char*, 3> kStandIns{"xterm-256color", "xterm", "vt100"};
+
+std::string string_capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// The loaded description, freed on every way out.
+class LoadedTerminal {
+ public:
+  bool load(const char* type, int fd) {
+    int error = 0;
+    loaded_ = setupterm(type, fd, &error) == 0;
+    return loaded_;
+  }
+  ~LoadedTerminal() {
+    if (loaded_) (void)del_curterm(set_curterm(nullptr));
+  }
+
+ private:
+  bool loaded_ = false;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
+    const std::optional<std::string>& type, int fd) {
+  if (!type || type->empty()) return Failure{"TERM is not set"};
+  if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
+  auto description = std::make_shared<TerminalDescription>();
+  LoadedTerminal loaded;
+  if (loaded.load(type->c_str(), fd)) {
+    description->type_ = *type;
+  } else {
+    for (const char* stand_in : kStandIns) {
+      if (loaded.load(stand_in, fd)) {
+        description->type_ = stand_in;
+        description->fallback_from_ = *type;
+        break;
+      }
+    }
+    if (!description->fallback_from_) {
+      return Failure{"the terminal type '" + *type + "' is not known, nor any of the xterm family"};
+    }
+  }
+  TerminalDescription& d = *description;
+  d.smcup_ = string_capability("smcup");
+  d.rmcup_ = string_capability("rmcup");
+  d.clear_ = string_capability("clear");
+  d.civis_ = string_capability("civis");
+  d.cnorm_ = string_capability("cnorm");
+  d.smacs_ = string_capability("smacs");
+  d.rmacs_ = string_capability("rmacs");
+  d.enacs_ = string_capability("enacs");
+  d.cup_ = string_capability("cup");
+  const std::string acsc = string_capability("acsc");
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) d.acs_[acsc[i]] = acsc[i + 1];
+  d.last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  if (d.cup_.empty()) return Failure{"the terminal type '" + d.type_ + "' cannot move its cursor"};
+  return std::shared_ptr<const TerminalDescription>(std::move(description));
+}
+
+std::optional<char> TerminalDescription::line_drawing(char vt100_letter) const {
+  const auto found = acs_.find(vt100_letter);
+  if (found == acs_.end() || smacs_.empty()) return std::nullopt;
+  return found->second;
+}
+
+std::string TerminalDescription::move_to(int row, int column) const {
+  // The usual ANSI form is written directly; any other is expanded by the database's
+  // own parameter machine.
+  if (cup_ == "\x1b[%i%p1%d;%p2%dH") {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  }
+  const char* expanded = tiparm(cup_.c_str(), row, column);
+  return expanded != nullptr ? std::string(expanded) : std::string();
+}
+
+}  // namespace zant::host

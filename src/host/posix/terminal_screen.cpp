@@ -1,0 +1,82 @@
+#include "host/posix/terminal_screen.hpp"
+
+#include <string>
+
+#include "host/posix/exit_guard.hpp"
+#include "host/posix/linux_os.hpp"
+
+namespace zant::host {
+
+namespace {
+
+// Where the terminal database has nothing to say: the xterm sequences every terminal
+// emulator of today understands.
+constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kErase = "\x1b[2J";
+
+}  // namespace
+
+TerminalScreen::TerminalScreen(std::shared_ptr<TerminalSession> session,
+                               std::shared_ptr<const TerminalDescription> description,
+                               std::shared_ptr<ConsoleReplay> replay)
+    : session_(std::move(session)), description_(std::move(description)), replay_(std::move(replay)) {}
+
+TerminalScreen::~TerminalScreen() {
+  give_back();
+}
+
+void TerminalScreen::write(std::string_view bytes) const {
+  (void)write_all(session_->fd(), bytes);
+}
+
+void TerminalScreen::keep_exit() const {
+  std::string exit_bytes;
+  if (cursor_hidden_) exit_bytes += description_->show_cursor();
+  exit_bytes += description_->leave_alternate_screen();
+  exit_guard::keep_screen_exit(session_->fd(), exit_bytes);
+}
+
+void TerminalScreen::take_and_clear() {
+  if (!taken_) {
+    exit_guard::install();
+    taken_ = true;
+    if (replay_) replay_->start_keeping();
+    keep_exit();
+    write(description_->enter_alternate_screen());
+  }
+  clear();
+}
+
+void TerminalScreen::clear() const {
+  const std::string& clear = description_->clear();
+  write(clear.empty() ? std::string(kHome) + std::string(kErase) : clear);
+}
+
+void TerminalScreen::hide_cursor() {
+  if (cursor_hidden_ || description_->hide_cursor().empty()) return;
+  cursor_hidden_ = true;
+  keep_exit();
+  write(description_->hide_cursor());
+}
+
+void TerminalScreen::show_cursor() {
+  if (!cursor_hidden_) return;
+  cursor_hidden_ = false;
+  if (taken_) keep_exit();
+  write(description_->show_cursor());
+}
+
+void TerminalScreen::give_back() {
+  if (!taken_) return;
+  show_cursor();
+  if (description_->leave_alternate_screen().empty()) {
+    clear();
+  } else {
+    write(description_->leave_alternate_screen());
+  }
+  taken_ = false;
+  exit_guard::forget_screen_exit();
+  if (replay_) replay_->replay();
+}
+
+}  // namespace zant::host

@@ -1,0 +1,59 @@
+// The run's screen on the controlling terminal.
+//
+// The run takes the screen at its first clear: a terminal with an alternate screen
+// switches to it, so that everything the run shows (the page, a report and its key
+// prompt) stands there, blank at first, the cursor at the top left; a terminal without
+// one is cleared, as the PC cleared its screen. Every end leaves it: the user's screen
+// comes back exactly as it was, and the console text that must stay readable is
+// written on it again (the console replay). Until the screen is left, the exit guard
+// knows how to leave it, so that a fatal signal leaves it too.
+//
+// Implements [x] alternate screen, clear, cursor visibility and their undoing
+// Pairs with TerminalDisplay and TerminalTextDisplay.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "host/common/console_replay.hpp"
+#include "host/posix/terminal_description.hpp"
+#include "host/posix/terminal_session.hpp"
+
+namespace zant::host {
+
+class TerminalScreen {
+ public:
+  TerminalScreen(std::shared_ptr<TerminalSession> session,
+                 std::shared_ptr<const TerminalDescription> description,
+                 std::shared_ptr<ConsoleReplay> replay);
+  ~TerminalScreen();
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  // Takes the screen (the first time), then blanks it and puts the cursor at the top
+  // left.
+  void take_and_clear();
+  void hide_cursor();
+  void show_cursor();
+  // Gives the screen back: the cursor shown, the alternate screen left (or, without
+  // one, the screen cleared, as setting a text mode does), then the console replayed.
+  // Nothing when the screen was not taken.
+  void give_back();
+
+  bool taken() const { return taken_; }
+  void write(std::string_view bytes) const;
+  const TerminalDescription& description() const { return *description_; }
+  TerminalSession& session() const { return *session_; }
+
+ private:
+  void keep_exit() const;
+  void clear() const;
+
+  std::shared_ptr<TerminalSession> session_;
+  std::shared_ptr<const TerminalDescription> description_;
+  std::shared_ptr<ConsoleReplay> replay_;
+  bool taken_ = false;
+  bool cursor_hidden_ = false;
+};
+
+}  // namespace zant::host

@@ -1,0 +1,147 @@
+"""The user's terminal is given back as it was (tmux): the run happens on the alternate
+screen from its first clear, every end leaves it, the console text that must stay
+readable is written again on the user's screen, and keys typed ahead that the program did
+not take stay for the shell.
+
+A wrong host fails here when the numbers printed before the run are gone after it
+(a key, redirected output, a report and its key prompt, a signal at that prompt), when
+the report of a display without the graphics mode does not stand where the PC put it
+(row 2, the prompt on row 4) or is lost after the run, when a run with no terminal at all
+touches the terminal, or when the keys typed after the first are thrown away.
+"""
+
+import os
+import re
+import shlex
+import signal
+import time
+
+import faults_support as f
+
+f.require("tmux")
+
+NUMBERS = ["1", "2", "3", "4", "5"]
+REPORT = re.compile(r"Illegal function call in module ZANT     at address [0-9A-F]{4}:[0-9A-F]{4}")
+KEY_PROMPT = "Hit any key to return to system"
+
+
+def with_pane(body, **start):
+    pane = f.Pane()
+    try:
+        pane.start(before_program="clear; seq 1 5", **start)
+        body(pane)
+    finally:
+        pane.close()
+
+
+def numbers_stand(pane, what):
+    rows = pane.rows()
+    f.check(rows[:5] == NUMBERS, "%s: the user's screen reads %r" % (what, rows[:7]))
+
+
+def a_key_gives_the_screen_back():
+    def body(pane):
+        pane.wait_for_page()
+        pane.send("x")
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("a key")
+        numbers_stand(pane, "after a key")
+
+    with_pane(body)
+
+
+def redirected_output_leaves_the_screen_alone():
+    def body(pane):
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("redirected")
+        numbers_stand(pane, "after zant </dev/null >page.txt")
+        with open(pane.path("page.txt"), "rb") as page:
+            f.check(page.read().startswith(f.PROMPT + b"\r\n"), "page.txt lacks the texts")
+
+    pane = f.Pane()
+    try:
+        pane.start(before_program="clear; seq 1 5",
+                   program_input="< /dev/null > %s" % shlex.quote(pane.path("page.txt")))
+        body(pane)
+    finally:
+        pane.close()
+
+
+def no_graphics_mode_reports_on_the_runs_screen():
+    # During the run: a blank screen with the report on row 2 and the key prompt on
+    # row 4, as on the PC. After the key: the user's screen, and the report on it again.
+    def body(pane):
+        f.wait_until(lambda: pane.rows()[3] == KEY_PROMPT, "the key prompt on row 4")
+        rows = pane.rows()
+        f.check(pane.value("#{alternate_on}") == "1", "the report is not on the run's screen")
+        f.check(rows[0] == "" and rows[2] == "", "rows 1 and 3 read %r, %r" % (rows[0], rows[2]))
+        f.check(REPORT.fullmatch(rows[1]) is not None, "row 2 reads %r" % rows[1])
+        f.wait_until(lambda: pane.send("x") or os.path.exists(pane.path("status")),
+                     "a key to end the key prompt", interval_s=0.2)
+        f.check(pane.status() == 1, "exit status %d" % pane.status())
+        pane.check_given_back("none")
+        numbers_stand(pane, "after the report")
+        f.check(any(REPORT.fullmatch(row) for row in pane.rows()[5:]),
+                "the report is not on the user's screen: %r" % pane.rows()[:10])
+
+    with_pane(body, environment=["ZANT_DISPLAY=none"])
+
+
+def a_signal_at_the_key_prompt_keeps_the_report():
+    def body(pane):
+        f.wait_until(lambda: pane.rows()[3] == KEY_PROMPT, "the key prompt")
+        time.sleep(0.2)
+        os.kill(pane.pid(), signal.SIGTERM)
+        f.check(pane.status() == 128 + signal.SIGTERM, "exit status %d" % pane.status())
+        pane.check_given_back("SIGTERM at the key prompt")
+        numbers_stand(pane, "after SIGTERM")
+        f.check(any(REPORT.fullmatch(row) for row in pane.rows()[5:]),
+                "the report is not on the user's screen: %r" % pane.rows()[:10])
+
+    with_pane(body, environment=["ZANT_DISPLAY=none"])
+
+
+def keys_typed_after_the_first_stay_for_the_shell():
+    def body(pane):
+        pane.wait_for_page()
+        pane.send("-l", "x y z")
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("x y z")
+        f.check(pane.file("leftover") == "4", "%s bytes left for the shell, not ' y z'" %
+                pane.file("leftover"))
+
+    with_pane(body)
+
+
+def no_terminal_at_all_touches_none():
+    # setsid: no controlling terminal, so no display at all: the texts go to the file,
+    # the status is 0 and the terminal the pane shows is left alone.
+    def body(pane):
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("setsid")
+        numbers_stand(pane, "after setsid zant")
+        with open(pane.path("page.txt"), "rb") as page:
+            f.check(page.read().startswith(f.PROMPT + b"\r\n"), "page.txt lacks the texts")
+
+    pane = f.Pane()
+    try:
+        pane.start(before_program="clear; seq 1 5",
+                   command="exec setsid -w %s < /dev/null > %s" % (
+                       shlex.quote(f.ZANT), shlex.quote(pane.path("page.txt"))))
+        body(pane)
+    finally:
+        pane.close()
+
+
+f.run_cases([
+    ("a key gives the user's screen back as it was", a_key_gives_the_screen_back),
+    ("zant </dev/null >page.txt leaves the screen as it was",
+     redirected_output_leaves_the_screen_alone),
+    ("none: the report on row 2 of the run's screen, then on the user's",
+     no_graphics_mode_reports_on_the_runs_screen),
+    ("SIGTERM at the key prompt: the screen back, the report on it",
+     a_signal_at_the_key_prompt_keeps_the_report),
+    ("keys typed after the first stay for the shell", keys_typed_after_the_first_stay_for_the_shell),
+    ("no terminal at all: the texts, status 0, the terminal untouched",
+     no_terminal_at_all_touches_none),
+])
