@@ -22,16 +22,12 @@ std::string hex4(std::uint16_t value) {
   return text;
 }
 
-// Writes console text one character at a time, as the system's direct console output
-// does. When the standard output refuses a character the rest is not tried again: the
-// whole text goes to the diagnostic stream instead, so that it is seen somewhere.
+// Writes a console text in one write. When the standard output refuses it, what the
+// device took stays there and the rest is not tried again: the whole text goes to the
+// diagnostic stream instead, so that it is seen somewhere.
 void write_console_text(Run& run, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (run.platform.os.write_standard_output(text.substr(i, 1))) {
-      run.platform.os.write_diagnostic(text);
-      return;
-    }
-  }
+  if (text.empty()) return;
+  if (run.platform.os.write_standard_output(text)) run.platform.os.write_diagnostic(text);
 }
 
 void give_key_prompt(Run& run) {

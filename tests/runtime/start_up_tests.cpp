@@ -52,6 +52,39 @@ TEST(StartUp, MonochromeDisplayGetsTheReportAndTheKeyPrompt) {
   EXPECT_TRUE(fake.diagnostics.empty());
 }
 
+// A console text (a report, the value of NO87) goes out in one write, however long. An
+// output that refuses it keeps what it took and is not tried again for that text: the
+// whole text goes to the diagnostic stream, once.
+TEST(StartUp, ConsoleTextIsOneWriteAndARefusalIsNotRetried) {
+  struct Case {
+    std::optional<std::size_t> room;  // bytes the output takes before refusing
+    const char* what;
+  };
+  const std::string no87(128 * 1024, 'n');
+  for (const Case c : {Case{std::nullopt, "an output that takes everything"},
+                       Case{0, "an output that refuses at once"},
+                       Case{1000, "an output that fills up in the middle"}}) {
+    FakePlatform fake = monochrome_fake();
+    fake.output_is_console = false;
+    fake.environment["NO87"] = no87;
+    if (c.room) {
+      fake.output_error = DeviceError::write_fault;
+      fake.output_room = c.room;
+    }
+    (void)run_calendar(fake);
+    const std::string shown = no87 + "\r\n";
+    if (!c.room) {
+      EXPECT_EQ(fake.standard_output.substr(0, shown.size()), shown) << c.what;
+      EXPECT_EQ(fake.standard_output_writes, 2) << c.what << ": NO87's text, then the report";
+      EXPECT_TRUE(fake.diagnostics.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(fake.standard_output, shown.substr(0, *c.room)) << c.what;
+    EXPECT_EQ(fake.diagnostics.substr(0, shown.size()), shown) << c.what;
+    EXPECT_EQ(fake.diagnostics.find(no87, 1), std::string::npos) << c.what << ": written twice";
+  }
+}
+
 TEST(StartUp, RedirectedOutputGetsTheReportWithoutThePrompt) {
   for (const bool input_console : {true, false}) {
     FakePlatform fake = monochrome_fake();

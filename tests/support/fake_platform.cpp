@@ -36,7 +36,15 @@ InputByte FakePlatform::read_standard_input_byte() {
 }
 
 std::optional<DeviceError> FakePlatform::write_standard_output(std::string_view bytes) {
-  if (output_error) return output_error;
+  ++standard_output_writes;
+  if (output_error) {
+    const std::size_t room =
+        output_room ? *output_room - std::min(*output_room, standard_output.size()) : 0;
+    if (bytes.size() > room) {
+      standard_output += bytes.substr(0, room);
+      return output_error;
+    }
+  }
   standard_output += bytes;
   if (output_is_console && current_mode != mode_number(VideoMode::graphics_640x200)) {
     for (const char ch : bytes) console_put(ch);

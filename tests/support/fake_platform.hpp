@@ -34,8 +34,10 @@ class FakePlatform final : public NullPlatform {
   std::string redirected_input;
   // Reading past the input gives this failure instead of its end, when set.
   std::optional<DeviceError> input_error;
-  // Writes to the standard output fail with this, when set.
+  // Writes to the standard output fail with this, when set: at once, or once the output
+  // has taken `output_room` bytes (a write that does not fit takes what fits).
   std::optional<DeviceError> output_error;
+  std::optional<std::size_t> output_room;
   bool arithmetic_available = true;
   DisplayKind display{DisplayAdapter::vga, Monitor::analog_colour};
   VideoState start_up_video{};
@@ -54,6 +56,7 @@ class FakePlatform final : public NullPlatform {
 
   // ---- what the test reads back ----
   std::string standard_output;  // every byte written to the standard output
+  int standard_output_writes = 0;
   std::string diagnostics;
   // The text screen of the start-up mode, as the console shows it.
   std::array<std::string, 25> console_rows{};

@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cfenv>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <string>
 #include <thread>
+
+#include "host/common/real_arithmetic.hpp"
 
 namespace zant::host {
 
@@ -71,9 +72,8 @@ void LinuxOperatingSystem::write_diagnostic(std::string_view bytes) {
 }
 
 bool LinuxOperatingSystem::prepare_real_arithmetic(bool /*emulation*/) {
-  // The wider format must carry a 64-bit significand and round to nearest, ties to
-  // even; the emulation and the hardware are one and the same here.
-  return std::numeric_limits<long double>::digits == 64 && std::fesetround(FE_TONEAREST) == 0;
+  // The emulation and the hardware are one and the same here.
+  return set_up_real_arithmetic();
 }
 
 void LinuxOperatingSystem::pause_before_key_prompt() {
