@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -31,16 +32,11 @@ void append_chunk(std::vector<std::uint8_t>& out, std::string_view type,
   append_u32(out, static_cast<std::uint32_t>(crc));
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std::size_t row_bytes,
-                                                std::span<const std::uint8_t> rows) {
-  if (width_px <= 0 || height_px <= 0 ||
-      row_bytes < (static_cast<std::size_t>(width_px) + 7) / 8 ||
-      rows.size() < row_bytes * static_cast<std::size_t>(height_px)) {
-    return {};
-  }
-  const std::size_t packed = (static_cast<std::size_t>(width_px) + 7) / 8;
+// The file of `height_px` rows of `packed` bytes each, `row_bytes` apart in `rows`, with
+// the given depth and colour type.
+std::vector<std::uint8_t> encode_rows(int width_px, int height_px, std::uint8_t depth,
+                                      std::uint8_t colour_type, std::size_t packed,
+                                      std::size_t row_bytes, std::span<const std::uint8_t> rows) {
   std::vector<std::uint8_t> filtered;
   filtered.reserve((packed + 1) * static_cast<std::size_t>(height_px));
   for (std::size_t y = 0; y < static_cast<std::size_t>(height_px); ++y) {
@@ -59,8 +55,8 @@ std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std
   std::vector<std::uint8_t> header;
   append_u32(header, static_cast<std::uint32_t>(width_px));
   append_u32(header, static_cast<std::uint32_t>(height_px));
-  // Depth 1, colour type 0 (grey), deflate, adaptive filtering, no interlace.
-  header.insert(header.end(), {1, 0, 0, 0, 0});
+  // Depth, colour type, deflate, adaptive filtering, no interlace.
+  header.insert(header.end(), {depth, colour_type, 0, 0, 0});
 
   constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
@@ -68,6 +64,32 @@ std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std
   append_chunk(out, "IDAT", compressed);
   append_chunk(out, "IEND", {});
   return out;
+}
+
+constexpr std::uint8_t kGrey = 0;
+constexpr std::uint8_t kGreyAlpha = 4;
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std::size_t row_bytes,
+                                                std::span<const std::uint8_t> rows) {
+  if (width_px <= 0 || height_px <= 0 ||
+      row_bytes < (static_cast<std::size_t>(width_px) + 7) / 8 ||
+      rows.size() < row_bytes * static_cast<std::size_t>(height_px)) {
+    return {};
+  }
+  const std::size_t packed = (static_cast<std::size_t>(width_px) + 7) / 8;
+  return encode_rows(width_px, height_px, 1, kGrey, packed, row_bytes, rows);
+}
+
+std::vector<std::uint8_t> encode_grey_alpha_png(int width_px, int height_px,
+                                                std::span<const std::uint8_t> pixels) {
+  const std::size_t row_bytes = 2 * static_cast<std::size_t>(std::max(width_px, 0));
+  if (width_px <= 0 || height_px <= 0 ||
+      pixels.size() < row_bytes * static_cast<std::size_t>(height_px)) {
+    return {};
+  }
+  return encode_rows(width_px, height_px, 8, kGreyAlpha, row_bytes, row_bytes, pixels);
 }
 
 std::vector<std::uint8_t> encode_png(const Raster& raster) {

@@ -1,5 +1,6 @@
-// A PNG encoder for two-colour images: grey, one bit a pixel, 1 white and 0 black,
-// which is the raster's own layout. Compressed with zlib; no PNG library needed.
+// A PNG encoder for the page: grey, one bit a pixel, 1 white and 0 black, which is the
+// raster's own layout; and grey with opacity, for icons made from it. Compressed with
+// zlib; no PNG library needed.
 //
 // Implements [x] packed rows -> PNG file bytes [ ] writing files (snapshot_display)
 #pragma once
@@ -18,6 +19,11 @@ namespace zant::host {
 // other. Empty when the sizes do not fit the bytes or the compressor fails.
 std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std::size_t row_bytes,
                                                 std::span<const std::uint8_t> rows);
+
+// A grey image with an alpha channel, two bytes a pixel (grey, then opacity), rows one
+// after the other: for icons. Empty when the sizes do not fit the bytes.
+std::vector<std::uint8_t> encode_grey_alpha_png(int width_px, int height_px,
+                                                std::span<const std::uint8_t> pixels);
 
 // The raster as a 640 x 200 PNG file.
 std::vector<std::uint8_t> encode_png(const Raster& raster);

@@ -66,6 +66,22 @@ TEST(PngWriter, WritesImagesOfAnySizeFromStridedRows) {
   }
 }
 
+// Grey with opacity, as icons are: every pixel's two bytes come back where they were put.
+TEST(PngWriter, WritesGreyWithOpacity) {
+  constexpr int kWidth = 5;
+  constexpr int kHeight = 3;
+  std::vector<std::uint8_t> pixels(2 * kWidth * kHeight);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 17u);
+  DecodedPng decoded;
+  ASSERT_TRUE(decode_png(encode_grey_alpha_png(kWidth, kHeight, pixels), decoded));
+  EXPECT_EQ(decoded.width, 5u);
+  EXPECT_EQ(decoded.height, 3u);
+  EXPECT_EQ(decoded.bit_depth, 8);
+  EXPECT_EQ(decoded.colour_type, 4) << "grey with alpha";
+  EXPECT_EQ(decoded.rows, pixels);
+  EXPECT_TRUE(encode_grey_alpha_png(kWidth, kHeight + 1, pixels).empty());
+}
+
 TEST(PngWriter, RefusesSizesTheRowsDoNotHold) {
   const std::vector<std::uint8_t> rows(10);
   EXPECT_TRUE(encode_two_colour_png(0, 1, 1, rows).empty());
