@@ -1,0 +1,31 @@
+// Encodes the page as one sixel image for the terminals that draw them (xterm -ti vt340,
+// mlterm, foot, WezTerm, Windows Terminal).
+//
+// The image is `fit.image.width_px` x `fit.image.height_px`, each page pixel drawn as
+// the rectangle the fit gives it. What it writes:
+//   ESC P 7 ; 1 ; 0 q          pixel aspect 1:1; pixels not drawn are left alone
+//   " 1 ; 1 ; W ; H            raster attributes: 1:1 again, and the image's size
+//   #0;2;0;0;0 #1;2;100;100;100  colour 0 black, colour 1 bright white, exactly
+//   the bands of six rows, each colour's line ("#c ..." with "!n" repeats, "$" between
+//   the two lines, "-" between bands)
+//   ESC \                       the end
+// Both colours are drawn, every pixel of the image once, so that black comes out black
+// whatever the terminal's background and whatever was on the screen before. No pixel is
+// drawn below row H, also when H is not a multiple of six. Nothing else is written: the
+// caller places the cursor at the image's top-left cell first and deals with where the
+// terminal leaves the cursor afterwards.
+//
+// Implements [x] page -> sixel bytes (pure) [ ] writing them to a terminal
+// Pairs with fit_page_graphics, and with the terminal display that writes the bytes.
+#pragma once
+
+#include <string>
+
+#include "host/common/graphics_fit.hpp"
+#include "pc/raster.hpp"
+
+namespace zant::host {
+
+std::string encode_sixel(const Raster& page, const GraphicsFit& fit);
+
+}  // namespace zant::host

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics_test_pages.hpp"
+#include "host/common/sixel_encoder.hpp"
+#include "sixel_decoding.hpp"
+
+namespace zant::host {
+namespace {
+
+using testing::DecodedSixel;
+
+// Decodes with the strict decoder and names the first image pixel that is not the page
+// pixel the fit gives it (or that was never drawn).
+::testing::AssertionResult shows_the_page(const std::string& sixel, const Raster& page,
+                                          const GraphicsFit& fit) {
+  DecodedSixel image;
+  std::string error;
+  if (!testing::decode_sixel(sixel, image, error)) {
+    return ::testing::AssertionFailure() << "not a sixel image: " << error;
+  }
+  if (image.width_px != fit.image.width_px || image.height_px != fit.image.height_px) {
+    return ::testing::AssertionFailure() << "declared " << image.width_px << "x" << image.height_px;
+  }
+  for (int y = 0; y < image.height_px; ++y) {
+    for (int x = 0; x < image.width_px; ++x) {
+      const int expected = testing::expected_image_pixel(page, fit, x, y);
+      if (image.pixel(x, y) != expected) {
+        return ::testing::AssertionFailure()
+               << "image pixel (" << x << ", " << y << ") is " << image.pixel(x, y)
+               << " (-1: not drawn), the page's is " << expected;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every pixel of every test page at every test fit. A wrong encoder shifts a run by the
+// scale, cuts a run that crosses a byte of the raster, loses the last band's rows or
+// draws below the image when its height is not a multiple of six, maps rows by another
+// rule than the fit's, or leaves black undrawn (transparent in the terminal).
+TEST(SixelEncoder, EveryPixelIsThePagePixelTheFitGivesIt) {
+  for (const GraphicsFit& fit : testing::graphics_test_fits()) {
+    for (const testing::NamedPage& page : testing::graphics_test_pages()) {
+      EXPECT_TRUE(shows_the_page(encode_sixel(page.raster, fit), page.raster, fit))
+          << page.name << " at " << testing::describe(fit);
+    }
+  }
+}
+
+// What the terminal is told: colour 0 exactly black and colour 1 exactly bright white,
+// square pixels both ways a VT340 terminal may read them, undrawn pixels left alone,
+// and one band per six rows, the last one partial.
+TEST(SixelEncoder, DeclaresTheSizeSquarePixelsAndTheTwoColours) {
+  const GraphicsFit fit = *fit_page_graphics({640, 203}, PixelShape::tall);
+  DecodedSixel image;
+  std::string error;
+  ASSERT_TRUE(testing::decode_sixel(encode_sixel(Raster{}, fit), image, error)) << error;
+  EXPECT_EQ(image.parameters, (std::vector<int>{7, 1, 0}));
+  EXPECT_EQ(image.aspect_numerator, 1);
+  EXPECT_EQ(image.aspect_denominator, 1);
+  EXPECT_EQ(image.palette,
+            (std::map<int, std::array<int, 3>>{{0, {0, 0, 0}}, {1, {100, 100, 100}}}));
+  EXPECT_EQ(image.band_count, 34);  // 203 rows: 33 full bands and one of five rows
+}
+
+// Repeats are written as "!n": a wrong encoder that writes every sixel makes the page
+// tens of kilobytes longer, which a terminal link feels on every redraw.
+TEST(SixelEncoder, WritesRepeatsAsCounts) {
+  const GraphicsFit fit = *fit_page_graphics({1280, 960}, PixelShape::tall);
+  const std::string black = encode_sixel(Raster{}, fit);
+  EXPECT_NE(black.find("#0!1280~"), std::string::npos);
+  EXPECT_LT(black.size(), 160u * 12u + 100u);  // a short colour-0 line per band
+  const std::string palette = "#1;2;100;100;100";
+  EXPECT_EQ(black.find("#1", black.find(palette) + palette.size()), std::string::npos)
+      << "a line that draws nothing is left out";
+  const std::string columns = encode_sixel(testing::graphics_test_pages()[1].raster, fit);
+  EXPECT_NE(columns.find("#1??~~??~~"), std::string::npos) << "runs of two are written out";
+}
+
+}  // namespace
+}  // namespace zant::host
