@@ -1,16 +1,22 @@
-// How it works: the image is cut into bands of six rows. For each band the six page rows
-// it shows are looked up through the fit's row mapping, and one sixel value (bit k for
-// the band's row k) is made for colour 1 per page column, straight from the raster's
-// bytes; colour 0's value is its complement within the band's rows. Each page column's
-// value stands for `scale` image columns, so equal neighbours and the repeats of a
-// column join into one run, written as "!n" when that is shorter. A line that draws
-// nothing is left out, and so is the blank end of a line.
+// How it works: the image is cut into bands of six rows. Each band is first filled with
+// colour 0 (one run across the whole width), and colour 1 is drawn over it: a sixel
+// terminal keeps the last colour drawn on a pixel, so black needs no pattern of its own
+// and costs a few bytes a band. For colour 1 the band's six page rows are looked up
+// through the fit's row mapping, and one sixel value (bit k for the band's row k) is made
+// per page column, eight columns at a time from the raster's bytes through a table that
+// spreads a byte's eight pixels into eight lanes of a 64-bit word. Each page column's
+// value stands for `scale` image columns, so equal neighbours and the repeats of a column
+// join into one run, written as "!n" when that is shorter; runs longer than 255 are split,
+// as libsixel does for terminals that read no longer repeat. A colour-1 line that draws
+// nothing is left out, and so is the blank end of one.
 #include "host/common/sixel_encoder.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace zant::host {
 
@@ -18,58 +24,71 @@ namespace {
 
 constexpr int kBandRows = 6;
 constexpr char kNoPixels = '?';  // the sixel character of value 0
+constexpr int kLongestRepeat = 255;
+
+// kSpread[b]: the pixel i of byte b (bit 7 - i, i from the left) as bit 0 of byte i.
+constexpr std::array<std::uint64_t, 256> kSpread = [] {
+  std::array<std::uint64_t, 256> spread{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned i = 0; i < 8; ++i) {
+      spread[byte] |= static_cast<std::uint64_t>((byte >> (7 - i)) & 1u) << (8 * i);
+    }
+  }
+  return spread;
+}();
 
 using BandValues = std::array<std::uint8_t, kScreenWidthPx>;
+constexpr std::array<std::uint8_t, Raster::kBytesPerRow> kBlackRow{};
 
-// Colour 1's sixel value for each page column of the band whose rows show `page_rows`.
-void colour_one_values(const Raster& page, const std::array<int, kBandRows>& page_rows,
-                       std::size_t row_count, BandValues& values) {
-  for (int column = 0; column < Raster::kBytesPerRow; ++column) {
-    std::array<unsigned, kBandRows> bytes{};
-    for (std::size_t k = 0; k < row_count; ++k) bytes[k] = page.eight_pixels(page_rows[k], column);
-    for (unsigned bit = 0; bit < 8; ++bit) {
-      unsigned value = 0;
-      for (std::size_t k = 0; k < row_count; ++k) value |= ((bytes[k] >> (7 - bit)) & 1u) << k;
-      values[static_cast<std::size_t>(column) * 8 + bit] = static_cast<std::uint8_t>(value);
+// The pixels of the band's six rows, a row of black standing in for those below the
+// image.
+using BandRows = std::array<const std::uint8_t*, kBandRows>;
+
+// Colour 1's sixel value for each page column of the band.
+void colour_one_values(const BandRows& rows, BandValues& values) {
+  for (std::size_t column = 0; column < Raster::kBytesPerRow; ++column) {
+    std::uint64_t lanes = 0;  // lane i: the value of pixel i of this byte column
+    for (std::size_t k = 0; k < kBandRows; ++k) lanes |= kSpread[rows[k][column]] << k;
+    // Each lane holds six bits, so the word's bytes are the eight values as they are.
+    std::uint8_t* const out = values.data() + column * 8;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &lanes, sizeof lanes);
+    } else {
+      for (std::size_t i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(lanes >> (8 * i));
     }
   }
 }
 
 void put_run(std::string& out, std::uint8_t value, int count) {
   const char sixel = static_cast<char>(kNoPixels + value);
+  for (; count > kLongestRepeat; count -= kLongestRepeat) {
+    out += "!255";
+    out.push_back(sixel);
+  }
   if (count <= 3) {
     out.append(static_cast<std::size_t>(count), sixel);
     return;
   }
-  std::array<char, 12> digits{};
+  std::array<char, 4> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), count).ptr;
   out.push_back('!');
   out.append(digits.data(), end);
   out.push_back(sixel);
 }
 
-// Writes one colour's line of a band: the values XOR `flip` (0 for colour 1, the band's
-// row mask for colour 0), each page column `scale` image columns wide. False, writing
-// nothing, when the line would draw no pixel.
-bool put_line(std::string& out, const BandValues& values, std::uint8_t flip, int colour, int scale,
-              bool after_line) {
-  int last_drawn = -1;
-  for (int x = 0; x < kScreenWidthPx; ++x) {
-    if ((values[static_cast<std::size_t>(x)] ^ flip) != 0) last_drawn = x;
+// Writes colour 1's line of a band, each page column `scale` image columns wide, after
+// the band's colour-0 line; nothing when the line would draw no pixel.
+void put_colour_one_line(std::string& out, const BandValues& values, int scale) {
+  const auto last =
+      std::find_if(values.rbegin(), values.rend(), [](std::uint8_t v) { return v != 0; });
+  if (last == values.rend()) return;
+  const auto end = last.base();
+  out += "$#1";
+  for (auto run = values.begin(); run != end;) {
+    const auto next = std::find_if(run + 1, end, [&](std::uint8_t v) { return v != *run; });
+    put_run(out, *run, static_cast<int>(next - run) * scale);
+    run = next;
   }
-  if (last_drawn < 0) return false;
-  if (after_line) out.push_back('$');
-  out.push_back('#');
-  out.push_back(static_cast<char>('0' + colour));
-  int x = 0;
-  while (x <= last_drawn) {
-    const auto value = static_cast<std::uint8_t>(values[static_cast<std::size_t>(x)] ^ flip);
-    int end = x + 1;
-    while (end <= last_drawn && (values[static_cast<std::size_t>(end)] ^ flip) == value) ++end;
-    put_run(out, value, (end - x) * scale);
-    x = end;
-  }
-  return true;
 }
 
 void put_header(std::string& out, const GraphicsFit& fit) {
@@ -84,21 +103,23 @@ void put_header(std::string& out, const GraphicsFit& fit) {
 
 std::string encode_sixel(const Raster& page, const GraphicsFit& fit) {
   std::string out;
-  out.reserve(32 * 1024);
+  out.reserve(16 * 1024);
   put_header(out, fit);
   const int height = fit.image.height_px;
   BandValues values{};
   for (int top = 0; top < height; top += kBandRows) {
-    const auto row_count = static_cast<std::size_t>(std::min(kBandRows, height - top));
-    std::array<int, kBandRows> page_rows{};
-    for (std::size_t k = 0; k < row_count; ++k) {
-      page_rows[k] = page_row_of_image_row(top + static_cast<int>(k), height);
+    const int row_count = std::min(kBandRows, height - top);
+    BandRows rows{};
+    for (int k = 0; k < kBandRows; ++k) {
+      rows[static_cast<std::size_t>(k)] =
+          k < row_count ? page.row(page_row_of_image_row(top + k, height)).data()
+                        : kBlackRow.data();
     }
-    colour_one_values(page, page_rows, row_count, values);
+    colour_one_values(rows, values);
     if (top > 0) out.push_back('-');
-    const auto row_mask = static_cast<std::uint8_t>((1u << row_count) - 1u);
-    const bool drew = put_line(out, values, 0, 1, fit.scale, false);
-    put_line(out, values, row_mask, 0, fit.scale, drew);
+    out += "#0";
+    put_run(out, static_cast<std::uint8_t>((1u << row_count) - 1u), fit.image.width_px);
+    put_colour_one_line(out, values, fit.scale);
   }
   out += "\x1b\\";
   return out;

@@ -6,10 +6,10 @@
 //   ESC P 7 ; 1 ; 0 q          pixel aspect 1:1; pixels not drawn are left alone
 //   " 1 ; 1 ; W ; H            raster attributes: 1:1 again, and the image's size
 //   #0;2;0;0;0 #1;2;100;100;100  colour 0 black, colour 1 bright white, exactly
-//   the bands of six rows, each colour's line ("#c ..." with "!n" repeats, "$" between
-//   the two lines, "-" between bands)
+//   the bands of six rows, each filled with colour 0 ("#0!255~..."), then "$" and
+//   colour 1 drawn over it ("#1 ..." with "!n" repeats), "-" between bands
 //   ESC \                       the end
-// Both colours are drawn, every pixel of the image once, so that black comes out black
+// Every pixel of the image is drawn, black ones too, so that black comes out black
 // whatever the terminal's background and whatever was on the screen before. No pixel is
 // drawn below row H, also when H is not a multiple of six. Nothing else is written: the
 // caller places the cursor at the image's top-left cell first and deals with where the

@@ -65,18 +65,23 @@ TEST(SixelEncoder, DeclaresTheSizeSquarePixelsAndTheTwoColours) {
   EXPECT_EQ(image.band_count, 34);  // 203 rows: 33 full bands and one of five rows
 }
 
-// Repeats are written as "!n": a wrong encoder that writes every sixel makes the page
-// tens of kilobytes longer, which a terminal link feels on every redraw.
-TEST(SixelEncoder, WritesRepeatsAsCounts) {
+// Repeats are written as "!n", at most 255 at a time, and black is one run a band: a
+// wrong encoder that writes every sixel makes the page tens of kilobytes longer, which a
+// terminal link feels on every redraw.
+TEST(SixelEncoder, WritesRepeatsAsCountsOfAtMost255) {
   const GraphicsFit fit = *fit_page_graphics({1280, 960}, PixelShape::tall);
   const std::string black = encode_sixel(Raster{}, fit);
-  EXPECT_NE(black.find("#0!1280~"), std::string::npos);
-  EXPECT_LT(black.size(), 160u * 12u + 100u);  // a short colour-0 line per band
+  EXPECT_NE(black.find("#0!255~!255~!255~!255~!255~!5~-"), std::string::npos);
+  EXPECT_LT(black.size(), 160u * 32u + 100u);
   const std::string palette = "#1;2;100;100;100";
   EXPECT_EQ(black.find("#1", black.find(palette) + palette.size()), std::string::npos)
       << "a line that draws nothing is left out";
   const std::string columns = encode_sixel(testing::graphics_test_pages()[1].raster, fit);
-  EXPECT_NE(columns.find("#1??~~??~~"), std::string::npos) << "runs of two are written out";
+  EXPECT_NE(columns.find("$#1??~~??~~"), std::string::npos) << "runs of two are written out";
+  for (std::size_t at = columns.find('!'); at != std::string::npos;
+       at = columns.find('!', at + 1)) {
+    ASSERT_LE(std::stoi(columns.substr(at + 1, 4)), 255) << "at byte " << at;
+  }
 }
 
 }  // namespace
