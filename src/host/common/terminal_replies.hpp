@@ -68,6 +68,8 @@ struct TerminalAnswers {
 
   // DA1 lists sixel graphics (4).
   bool sixel() const;
+
+  friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
 
 class TerminalReplyReader {
