@@ -31,27 +31,6 @@ GraphicsFit fit_at_scale(std::int64_t scale) {
   return *fit_page_graphics({640 * s, 480 * s}, PixelShape::tall);
 }
 
-// Whether `sixel` shows the page as the fit says; why not, when it does not.
-std::string differs_from_page(const std::string& sixel, const GraphicsFit& fit) {
-  testing::DecodedSixel image;
-  std::string error;
-  if (!testing::decode_sixel(sixel, image, error)) return error;
-  if (image.width_px != fit.image.width_px || image.height_px != fit.image.height_px) {
-    return "another size";
-  }
-  for (int y = 0; y < image.height_px; ++y) {
-    for (int x = 0; x < image.width_px; ++x) {
-      const auto colour = image.palette.find(image.pixel(x, y));
-      const int white = testing::expected_image_pixel(calendar_page(), fit, x, y) * 100;
-      if (colour == image.palette.end() ||
-          colour->second != std::array<int, 3>{white, white, white}) {
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs";
-      }
-    }
-  }
-  return {};
-}
-
 void BM_SixelOurs(benchmark::State& state) {
   const GraphicsFit fit = fit_at_scale(state.range(0));
   std::size_t bytes = 0;
@@ -78,16 +57,47 @@ BENCHMARK(BM_KittyPage)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 #if ZANT_HAVE_LIBSIXEL
 
+// Whether `sixel` shows the page as the fit says; why not, when it does not.
+std::string differs_from_page(const std::string& sixel, const GraphicsFit& fit) {
+  testing::DecodedSixel image;
+  std::string error;
+  if (!testing::decode_sixel(sixel, image, error)) return error;
+  if (image.width_px != fit.image.width_px || image.height_px != fit.image.height_px) {
+    return "another size";
+  }
+  for (int y = 0; y < image.height_px; ++y) {
+    for (int x = 0; x < image.width_px; ++x) {
+      const auto colour = image.palette.find(image.pixel(x, y));
+      const int white = testing::expected_image_pixel(calendar_page(), fit, x, y) * 100;
+      if (colour == image.palette.end() ||
+          colour->second != std::array<int, 3>{white, white, white}) {
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs";
+      }
+    }
+  }
+  return {};
+}
+
 // libsixel set up once for the two-colour palette and indexed pixels, as a program that
 // used it would keep it.
 class Libsixel {
  public:
-  explicit Libsixel(int encode_policy) {
+  // Scales the page to one byte a pixel (the colour's index) once: only the encoding is
+  // timed, which favours libsixel, since a program would have to scale every page.
+  Libsixel(int encode_policy, const Raster& page, const GraphicsFit& fit)
+      : width_(fit.image.width_px), height_(fit.image.height_px) {
     sixel_dither_new(&dither_, 2, nullptr);
     sixel_dither_set_palette(dither_, palette_);
     sixel_dither_set_pixelformat(dither_, SIXEL_PIXELFORMAT_PAL8);
     sixel_output_new(&output_, &Libsixel::append, &out_, nullptr);
     sixel_output_set_encode_policy(output_, encode_policy);
+    pixels_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        pixels_.push_back(
+            static_cast<unsigned char>(testing::expected_image_pixel(page, fit, x, y)));
+      }
+    }
   }
   ~Libsixel() {
     sixel_output_unref(output_);
@@ -96,19 +106,9 @@ class Libsixel {
   Libsixel(const Libsixel&) = delete;
   Libsixel& operator=(const Libsixel&) = delete;
 
-  // The page scaled to one byte a pixel (the colour's index), then encoded.
-  std::string encode(const Raster& page, const GraphicsFit& fit) {
-    const int width = fit.image.width_px;
-    const int height = fit.image.height_px;
-    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::size_t at = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        pixels_[at++] = static_cast<unsigned char>(testing::expected_image_pixel(page, fit, x, y));
-      }
-    }
+  std::string encode() {
     out_.clear();
-    sixel_encode(pixels_.data(), width, height, 1, dither_, output_);
+    sixel_encode(pixels_.data(), width_, height_, 1, dither_, output_);
     return out_;
   }
 
@@ -118,6 +118,8 @@ class Libsixel {
     return size;
   }
 
+  int width_;
+  int height_;
   unsigned char palette_[6] = {0, 0, 0, 255, 255, 255};
   sixel_dither_t* dither_ = nullptr;
   sixel_output_t* output_ = nullptr;
@@ -127,15 +129,14 @@ class Libsixel {
 
 void libsixel_encoding(benchmark::State& state, int encode_policy) {
   const GraphicsFit fit = fit_at_scale(state.range(0));
-  Libsixel libsixel(encode_policy);
-  if (const std::string why = differs_from_page(libsixel.encode(calendar_page(), fit), fit);
-      !why.empty()) {
+  Libsixel libsixel(encode_policy, calendar_page(), fit);
+  if (const std::string why = differs_from_page(libsixel.encode(), fit); !why.empty()) {
     state.SkipWithError(("libsixel's image is not the page: " + why).c_str());
     return;
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string sixel = libsixel.encode(calendar_page(), fit);
+    const std::string sixel = libsixel.encode();
     bytes = sixel.size();
     benchmark::DoNotOptimize(sixel.data());
   }
@@ -143,7 +144,7 @@ void libsixel_encoding(benchmark::State& state, int encode_policy) {
 }
 
 void BM_SixelLibsixel(benchmark::State& state) {
-  libsixel_encoding(state, SIXEL_ENCODEPOLICY_AUTO);
+  libsixel_encoding(state, SIXEL_ENCODEPOLICY_FAST);
 }
 BENCHMARK(BM_SixelLibsixel)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -152,11 +153,12 @@ void BM_SixelLibsixelSmallest(benchmark::State& state) {
 }
 BENCHMARK(BM_SixelLibsixelSmallest)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Both encoders in turn on the same page: libsixel's time and size over ours.
+// Both encoders in turn on the same page: libsixel's time and size over ours, with
+// libsixel encoding for speed (policy 1), or for size (policy 2).
 void BM_SixelLibsixelOverOurs(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const GraphicsFit fit = fit_at_scale(state.range(0));
-  Libsixel libsixel(SIXEL_ENCODEPOLICY_AUTO);
+  Libsixel libsixel(static_cast<int>(state.range(1)), calendar_page(), fit);
   Clock::duration ours{};
   Clock::duration theirs{};
   std::size_t our_bytes = 0;
@@ -165,7 +167,7 @@ void BM_SixelLibsixelOverOurs(benchmark::State& state) {
     const auto start = Clock::now();
     const std::string mine = encode_sixel(calendar_page(), fit);
     const auto middle = Clock::now();
-    const std::string other = libsixel.encode(calendar_page(), fit);
+    const std::string other = libsixel.encode();
     const auto end = Clock::now();
     ours += middle - start;
     theirs += end - middle;
@@ -184,7 +186,10 @@ void BM_SixelLibsixelOverOurs(benchmark::State& state) {
       benchmark::Counter(std::chrono::duration<double, std::micro>(theirs).count(),
                          benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SixelLibsixelOverOurs)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixelLibsixelOverOurs)
+    ->ArgNames({"scale", "policy"})
+    ->ArgsProduct({{1, 2}, {SIXEL_ENCODEPOLICY_FAST, SIXEL_ENCODEPOLICY_SIZE}})
+    ->Unit(benchmark::kMicrosecond);
 
 #else
 
