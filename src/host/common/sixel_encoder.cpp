@@ -8,7 +8,9 @@
 // value stands for `scale` image columns, so equal neighbours and the repeats of a column
 // join into one run, written as "!n" when that is shorter; runs longer than 255 are split,
 // as libsixel does for terminals that read no longer repeat. A colour-1 line that draws
-// nothing is left out, and so is the blank end of one.
+// nothing is left out, and so is the blank end of one. When the image carries the fit's
+// offset, each line begins with a run of undrawn pixels and the bands above the page
+// draw nothing.
 #include "host/common/sixel_encoder.hpp"
 
 #include <algorithm>
@@ -76,14 +78,15 @@ void put_run(std::string& out, std::uint8_t value, int count) {
   out.push_back(sixel);
 }
 
-// Writes colour 1's line of a band, each page column `scale` image columns wide, after
-// the band's colour-0 line; nothing when the line would draw no pixel.
-void put_colour_one_line(std::string& out, const BandValues& values, int scale) {
+// Writes colour 1's line of a band, `left_px` columns in, each page column `scale` image
+// columns wide, after the band's colour-0 line; nothing when the line would draw no pixel.
+void put_colour_one_line(std::string& out, const BandValues& values, int scale, int left_px) {
   const auto last =
       std::find_if(values.rbegin(), values.rend(), [](std::uint8_t v) { return v != 0; });
   if (last == values.rend()) return;
   const auto end = last.base();
   out += "$#1";
+  put_run(out, 0, left_px);
   for (auto run = values.begin(); run != end;) {
     const auto next = std::find_if(run + 1, end, [&](std::uint8_t v) { return v != *run; });
     put_run(out, *run, static_cast<int>(next - run) * scale);
@@ -91,35 +94,43 @@ void put_colour_one_line(std::string& out, const BandValues& values, int scale) 
   }
 }
 
-void put_header(std::string& out, const GraphicsFit& fit) {
+void put_header(std::string& out, int width_px, int height_px) {
   out += "\x1bP7;1;0q\"1;1;";
-  out += std::to_string(fit.image.width_px);
+  out += std::to_string(width_px);
   out += ';';
-  out += std::to_string(fit.image.height_px);
+  out += std::to_string(height_px);
   out += "#0;2;0;0;0#1;2;100;100;100";
 }
 
 }  // namespace
 
-std::string encode_sixel(const Raster& page, const GraphicsFit& fit) {
+std::string encode_sixel(const Raster& page, const GraphicsFit& fit, SixelOrigin origin) {
+  const bool offset = origin == SixelOrigin::area;
+  const int left_px = offset ? fit.image.x_px : 0;
+  const int above_px = offset ? fit.image.y_px : 0;
+  const int height = fit.image.height_px;
+  const int sixel_height = above_px + height;
   std::string out;
   out.reserve(16 * 1024);
-  put_header(out, fit);
-  const int height = fit.image.height_px;
+  put_header(out, left_px + fit.image.width_px, sixel_height);
   BandValues values{};
-  for (int top = 0; top < height; top += kBandRows) {
-    const int row_count = std::min(kBandRows, height - top);
-    BandRows rows{};
-    for (int k = 0; k < kBandRows; ++k) {
-      rows[static_cast<std::size_t>(k)] =
-          k < row_count ? page.row(page_row_of_image_row(top + k, height)).data()
-                        : kBlackRow.data();
-    }
-    colour_one_values(rows, values);
+  for (int top = 0; top < sixel_height; top += kBandRows) {
     if (top > 0) out.push_back('-');
+    BandRows rows{};
+    unsigned image_rows = 0;  // bit k: the band's row k is a row of the image
+    for (int k = 0; k < kBandRows; ++k) {
+      const int y = top + k - above_px;
+      const bool in_image = y >= 0 && y < height;
+      rows[static_cast<std::size_t>(k)] =
+          in_image ? page.row(page_row_of_image_row(y, height)).data() : kBlackRow.data();
+      if (in_image) image_rows |= 1u << k;
+    }
+    if (image_rows == 0) continue;  // a band of the offset above the image
+    colour_one_values(rows, values);
     out += "#0";
-    put_run(out, static_cast<std::uint8_t>((1u << row_count) - 1u), fit.image.width_px);
-    put_colour_one_line(out, values, fit.scale);
+    put_run(out, 0, left_px);
+    put_run(out, static_cast<std::uint8_t>(image_rows), fit.image.width_px);
+    put_colour_one_line(out, values, fit.scale, left_px);
   }
   out += "\x1b\\";
   return out;

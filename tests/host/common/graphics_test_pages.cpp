@@ -51,7 +51,7 @@ std::vector<GraphicsFit> graphics_test_fits() {
   const PixelSize areas[] = {{640, 480}, {1280, 960}, {640, 203},
                              {640, 479}, {640, 200},  {641, 301}};
   for (const PixelSize area : areas) fits.push_back(*fit_page_graphics(area, PixelShape::tall));
-  for (const PixelSize area : {PixelSize{640, 200}, PixelSize{1920, 600}}) {
+  for (const PixelSize area : {PixelSize{640, 200}, PixelSize{1920, 600}, PixelSize{800, 504}}) {
     fits.push_back(*fit_page_graphics(area, PixelShape::square));
   }
   return fits;
@@ -59,7 +59,8 @@ std::vector<GraphicsFit> graphics_test_fits() {
 
 std::string describe(const GraphicsFit& fit) {
   return std::to_string(fit.image.width_px) + "x" + std::to_string(fit.image.height_px) +
-         " at scale " + std::to_string(fit.scale);
+         " at scale " + std::to_string(fit.scale) + ", offset (" + std::to_string(fit.image.x_px) +
+         ", " + std::to_string(fit.image.y_px) + ")";
 }
 
 }  // namespace zant::host::testing

@@ -21,7 +21,7 @@ struct NamedPage {
 const std::vector<NamedPage>& graphics_test_pages();
 
 // Fits at both shapes and several scales, among them heights that are not a multiple of
-// six and the heights below 480 of a low text area.
+// six, the heights below 480 of a low text area, and offsets that are not either.
 std::vector<GraphicsFit> graphics_test_fits();
 
 // The page pixel (0 or 1) that image pixel (x, y) shows at `fit`.

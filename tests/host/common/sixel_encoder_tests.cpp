@@ -11,40 +11,51 @@ namespace {
 
 using testing::DecodedSixel;
 
-// Decodes with the strict decoder and names the first image pixel that is not the page
-// pixel the fit gives it (or that was never drawn).
+// Decodes with the strict decoder and names the first pixel that is not the page pixel
+// the fit gives it, or was never drawn; with the offset drawn in, the first pixel of the
+// offset that was drawn.
 ::testing::AssertionResult shows_the_page(const std::string& sixel, const Raster& page,
-                                          const GraphicsFit& fit) {
+                                          const GraphicsFit& fit, SixelOrigin origin) {
   DecodedSixel image;
   std::string error;
   if (!testing::decode_sixel(sixel, image, error)) {
     return ::testing::AssertionFailure() << "not a sixel image: " << error;
   }
-  if (image.width_px != fit.image.width_px || image.height_px != fit.image.height_px) {
+  const int left = origin == SixelOrigin::area ? fit.image.x_px : 0;
+  const int above = origin == SixelOrigin::area ? fit.image.y_px : 0;
+  if (image.width_px != left + fit.image.width_px ||
+      image.height_px != above + fit.image.height_px) {
     return ::testing::AssertionFailure() << "declared " << image.width_px << "x" << image.height_px;
   }
   for (int y = 0; y < image.height_px; ++y) {
     for (int x = 0; x < image.width_px; ++x) {
-      const int expected = testing::expected_image_pixel(page, fit, x, y);
+      const bool in_page = x >= left && y >= above;
+      const int expected =
+          in_page ? testing::expected_image_pixel(page, fit, x - left, y - above) : -1;
       if (image.pixel(x, y) != expected) {
         return ::testing::AssertionFailure()
-               << "image pixel (" << x << ", " << y << ") is " << image.pixel(x, y)
-               << " (-1: not drawn), the page's is " << expected;
+               << "pixel (" << x << ", " << y << ") is " << image.pixel(x, y)
+               << " (-1: not drawn), it should be " << expected;
       }
     }
   }
   return ::testing::AssertionSuccess();
 }
 
-// Every pixel of every test page at every test fit. A wrong encoder shifts a run by the
-// scale, cuts a run that crosses a byte of the raster, loses the last band's rows or
-// draws below the image when its height is not a multiple of six, maps rows by another
-// rule than the fit's, or leaves black undrawn (transparent in the terminal).
+// Every pixel of every test page at every test fit, placed at the cursor or carrying the
+// offset. A wrong encoder shifts a run by the scale, cuts a run that crosses a byte of
+// the raster, loses the last band's rows or draws below the image when its height is not
+// a multiple of six, maps rows by another rule than the fit's, leaves black undrawn
+// (transparent in the terminal), or paints over the screen around the page.
 TEST(SixelEncoder, EveryPixelIsThePagePixelTheFitGivesIt) {
-  for (const GraphicsFit& fit : testing::graphics_test_fits()) {
-    for (const testing::NamedPage& page : testing::graphics_test_pages()) {
-      EXPECT_TRUE(shows_the_page(encode_sixel(page.raster, fit), page.raster, fit))
-          << page.name << " at " << testing::describe(fit);
+  for (const SixelOrigin origin : {SixelOrigin::cursor, SixelOrigin::area}) {
+    for (const GraphicsFit& fit : testing::graphics_test_fits()) {
+      for (const testing::NamedPage& page : testing::graphics_test_pages()) {
+        EXPECT_TRUE(
+            shows_the_page(encode_sixel(page.raster, fit, origin), page.raster, fit, origin))
+            << page.name << " at " << testing::describe(fit)
+            << (origin == SixelOrigin::area ? ", offset drawn in" : "");
+      }
     }
   }
 }
