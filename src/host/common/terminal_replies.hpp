@@ -19,6 +19,8 @@
 // never longer than kLongestReply bytes, so garbage cannot hold keys back for long, and
 // only bytes an answer may contain are held (a control character ends the wait). A lone
 // ESC (the Esc key) is held too: after a silence the caller calls release_pending().
+// Only the 7-bit forms are read (ESC [, ESC _, ESC \), which is how terminals answer
+// unless told to use 8-bit controls.
 //
 // Implements [x] terminal bytes -> answers and key bytes (pure: no terminal, no clock)
 // [ ] asking the question, the time-outs   Pairs with TerminalKeyDecoder.
@@ -38,7 +40,7 @@ namespace zant::host {
 inline constexpr std::size_t kLongestReply = 512;
 
 enum class ReplyKind : std::uint8_t {
-  kitty_graphics,       // ESC _ G ... ESC \ .
+  kitty_graphics,       // ESC _ G ... ST
   device_attributes,    // CSI ? ... c
   graphics_attributes,  // CSI ? ... S
   text_area,            // CSI 4 ; h ; w t
