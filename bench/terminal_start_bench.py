@@ -21,8 +21,10 @@ them while a pane is restarted.)
 
 Target: 1. ratio <= 1.00. Prints the figures; exits 1 when the target is missed.
 
-Usage: bench/terminal_start_bench.py [--runs N] [path/to/zant [path/to/zant_ncurses_peer]]
-       (default: build/dev/zant and build/dev/bench/zant_ncurses_peer)
+Usage: bench/terminal_start_bench.py [--runs N] [--baseline path/to/other/zant]
+                                     [path/to/zant [path/to/zant_ncurses_peer]]
+       (default: build/dev/zant and build/dev/bench/zant_ncurses_peer; a baseline, such
+       as a build of an earlier commit, takes its turns with the others)
 Needs: tmux; valgrind and callgrind_annotate for part 3 (skipped without them).
 """
 
@@ -218,6 +220,7 @@ def callgrind_counts(terminal, command, work, functions):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=60)
+    parser.add_argument("--baseline", help="another build of zant to time beside the others")
     parser.add_argument("zant", nargs="?", default=os.path.join(HERE, "..", "build", "dev", "zant"))
     parser.add_argument("peer", nargs="?",
                         default=os.path.join(HERE, "..", "build", "dev", "bench", "zant_ncurses_peer"))
@@ -234,6 +237,8 @@ def main():
         "peer": [peer],
         "peer, terminal loaded twice": [peer, "--check-terminal-first"],
     }
+    if options.baseline:
+        programs["baseline zant"] = [os.path.abspath(options.baseline)]
     terminal = Terminal()
     work = tempfile.mkdtemp(prefix="zant-start-bench-")
     failed = False
@@ -246,6 +251,9 @@ def main():
                                                       value["q1"], value["q3"]))
         ratio = times["zant"]["page"] / times["peer"]["page"]
         print("  ratio zant / peer: %.2f (target <= 1.00)" % ratio)
+        if options.baseline:
+            print("  ratio baseline zant / peer: %.2f" % (times["baseline zant"]["page"] /
+                                                       times["peer"]["page"]))
         failed = ratio > 1.0
 
         print("\n== 2. a second load of the terminal's description")
