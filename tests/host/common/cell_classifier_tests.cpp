@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <sstream>
 #include <string>
 
+#include "cell_classifier_reference.hpp"
 #include "host/common/cell_classifier.hpp"
 #include "pc/font.hpp"
 #include "support/fake_platform.hpp"
@@ -145,6 +149,199 @@ TEST(CellClassifier, ReadsTheCalendarPageOfTheTwentySecond) {
   EXPECT_EQ(row_text(page, 9),
             "│          │Labor Day │          │           │          │          "
             "│           │");
+}
+
+// ---- the fast reading against the reference ----
+// The reading works on whole words of pixels and looks glyphs up by their bits; the
+// reference reads pixel by pixel and glyph by glyph. A fast reading that cut a run one
+// pixel short at a word's or the page's edge, lost a direction at a cell's edge, took
+// the other one of two codes that share a glyph, or broke a tie between equally full
+// or equally near glyphs another way reads some cell of these rasters differently.
+
+::testing::AssertionResult reads_as_the_reference(const Raster& raster) {
+  const TextPage fast = classify_page(raster);
+  const TextPage expected = reference::classify_page(raster);
+  for (std::size_t row = 0; row < fast.size(); ++row) {
+    for (std::size_t column = 0; column < fast[row].size(); ++column) {
+      if (fast[row][column] != expected[row][column]) {
+        std::ostringstream out;
+        out << std::hex << "cell (row " << std::dec << row + 1 << ", column " << column + 1
+            << ") reads U+" << std::hex << std::uint32_t{fast[row][column]} << ", the reference U+"
+            << std::uint32_t{expected[row][column]};
+        return ::testing::AssertionFailure() << out.str();
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class RasterMaker {
+ public:
+  explicit RasterMaker(std::uint32_t seed) : random_(seed) {}
+
+  // 0 to count - 1.
+  int below(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+  void noise(Raster& raster, int per_mille) {
+    for (int y = 0; y < kScreenHeightPx; ++y) {
+      for (int x = 0; x < kScreenWidthPx; ++x) {
+        if (below(1000) < per_mille) raster.set_pixel(x, y, 1);
+      }
+    }
+  }
+
+  // A run of `length_px` pixels at a random place, cut at the page's edge.
+  void horizontal_run(Raster& raster, int length_px) {
+    const int y = below(kScreenHeightPx);
+    const int x = below(kScreenWidthPx + length_px) - length_px + 1;
+    const int first = std::max(x, 0);
+    const int last = std::min(x + length_px - 1, kScreenWidthPx - 1);
+    if (first <= last) raster.fill_pixel_run(y, first, last, 1);
+  }
+  void vertical_run(Raster& raster, int length_px) {
+    const int x = below(kScreenWidthPx);
+    const int y = below(kScreenHeightPx + length_px) - length_px + 1;
+    for (int i = std::max(y, 0); i < std::min(y + length_px, kScreenHeightPx); ++i) {
+      raster.set_pixel(x, i, 1);
+    }
+  }
+
+  // Lengths around the longest run a glyph makes, and some far longer.
+  int run_length() {
+    const int lengths[] = {1, 2, 7, 8, 9, 10, 16, 17, 63, 64, 65, 200, 640};
+    return below(3) == 0 ? 1 + below(kScreenWidthPx) : lengths[below(std::size(lengths))];
+  }
+
+  std::uint8_t code() { return static_cast<std::uint8_t>(below(256)); }
+
+ private:
+  std::mt19937 random_;
+};
+
+// Draws a glyph over what the cell holds (0-based row and column).
+void add_glyph(Raster& raster, int row, int column, std::uint8_t code) {
+  const Glyph& glyph = glyph_of(code);
+  for (int line = 0; line < kCellPx; ++line) {
+    const int y = row * kCellPx + line;
+    const auto bits = static_cast<std::uint8_t>(raster.eight_pixels(y, column) |
+                                                glyph[static_cast<std::size_t>(line)]);
+    raster.set_eight_pixels(y, column, bits);
+  }
+}
+
+TEST(CellClassifierMatchesTheReference, OnNoiseOfEveryDensity) {
+  RasterMaker make(1);
+  for (const int per_mille : {2, 20, 100, 300, 500, 700, 900, 990}) {
+    for (int i = 0; i < 3; ++i) {
+      Raster raster{};
+      make.noise(raster, per_mille);
+      EXPECT_TRUE(reads_as_the_reference(raster)) << per_mille << " per mille, raster " << i;
+    }
+  }
+}
+
+// Every pixel set, and lines of every length at the page's edges and inside.
+TEST(CellClassifierMatchesTheReference, OnRunsOfEveryLengthAndPlace) {
+  Raster full{};
+  full.fill(0xFF);
+  EXPECT_TRUE(reads_as_the_reference(full)) << "every pixel set";
+  RasterMaker make(2);
+  for (const int length_px : {7, 8, 9, 10, 63, 64, 65, 639, 640}) {
+    Raster raster{};
+    for (int i = 0; i < 120; ++i) {
+      make.horizontal_run(raster, length_px);
+      make.vertical_run(raster, std::min(length_px, kScreenHeightPx));
+    }
+    EXPECT_TRUE(reads_as_the_reference(raster)) << "runs of " << length_px << " px";
+  }
+  for (int i = 0; i < 40; ++i) {
+    Raster raster{};
+    for (int n = 0; n < 60; ++n) {
+      make.horizontal_run(raster, make.run_length());
+      make.vertical_run(raster, make.run_length());
+    }
+    EXPECT_TRUE(reads_as_the_reference(raster)) << "mixed runs, raster " << i;
+  }
+}
+
+// Glyphs with lines over and under them, and stray pixels: every kind of reading, the
+// blanks under a text on a line among them.
+TEST(CellClassifierMatchesTheReference, OnGlyphsLinesAndStrayPixels) {
+  RasterMaker make(3);
+  for (int i = 0; i < 80; ++i) {
+    Raster raster{};
+    const bool lines_first = i % 2 == 0;
+    const auto lines = [&] {
+      for (int n = 0; n < 4 + make.below(40); ++n) {
+        make.horizontal_run(raster, make.run_length());
+        make.vertical_run(raster, make.run_length());
+      }
+    };
+    if (lines_first) lines();
+    for (int n = 0; n < make.below(1200); ++n) {
+      add_glyph(raster, make.below(kTextRows), make.below(kTextColumns), make.code());
+    }
+    if (!lines_first) lines();
+    for (int n = 0; n < make.below(30); ++n) {
+      raster.set_pixel(make.below(kScreenWidthPx), make.below(kScreenHeightPx), 1);
+    }
+    EXPECT_TRUE(reads_as_the_reference(raster)) << "raster " << i;
+  }
+}
+
+// All 256 glyphs, two cells apart, as they are, with a frame line along each of their
+// pixel rows and columns, with one pixel changed, and over each other.
+TEST(CellClassifierMatchesTheReference, OnEveryGlyphAloneAndDisturbed) {
+  const auto every_glyph = [](Raster& raster, int shift) {
+    for (int code = 0; code < 256; ++code) {
+      add_glyph(raster, code / 40 * 2, code % 40 * 2, static_cast<std::uint8_t>(code + shift));
+    }
+  };
+  for (int line = -1; line < kCellPx; ++line) {
+    Raster across{};
+    Raster down{};
+    every_glyph(across, 0);
+    every_glyph(down, 0);
+    if (line >= 0) {
+      for (int row = 0; row < kTextRows; ++row) {
+        across.fill_pixel_run(row * kCellPx + line, 0, kScreenWidthPx - 1, 1);
+      }
+      for (int x = line; x < kScreenWidthPx; x += kCellPx) {
+        for (int y = 0; y < kScreenHeightPx; ++y) down.set_pixel(x, y, 1);
+      }
+    }
+    EXPECT_TRUE(reads_as_the_reference(across)) << "lines along pixel row " << line;
+    EXPECT_TRUE(reads_as_the_reference(down)) << "lines along pixel column " << line;
+  }
+  for (int pixel = 0; pixel < 64; pixel += 5) {
+    Raster raster{};
+    every_glyph(raster, 0);
+    for (int code = 0; code < 256; ++code) {
+      const int x = code % 40 * 2 * kCellPx + pixel % kCellPx;
+      const int y = code / 40 * 2 * kCellPx + pixel / kCellPx;
+      raster.set_pixel(x, y, 1 - raster.pixel(x, y));
+    }
+    EXPECT_TRUE(reads_as_the_reference(raster)) << "pixel " << pixel << " changed";
+  }
+  for (const int shift : {1, 37, 128}) {
+    Raster raster{};
+    every_glyph(raster, 0);
+    every_glyph(raster, shift);
+    EXPECT_TRUE(reads_as_the_reference(raster)) << "over the glyph " << shift << " codes on";
+  }
+}
+
+TEST(CellClassifierMatchesTheReference, OnTheCalendarPages) {
+  const CalendarDate dates[] = {
+      {2009, 9, 1}, {2009, 9, 7}, {2009, 9, 22}, {2009, 9, 30}, {2010, 1, 31}};
+  for (const CalendarDate& date : dates) {
+    testing::FakePlatform fake;
+    fake.set_dates({date});
+    fake.type('a', 0x1E);
+    ASSERT_EQ(testing::run_calendar(fake), 0);
+    ASSERT_TRUE(fake.shown_raster.has_value());
+    EXPECT_TRUE(reads_as_the_reference(*fake.shown_raster)) << "day " << date.day;
+  }
 }
 
 }  // namespace
