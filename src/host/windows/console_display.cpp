@@ -1,7 +1,7 @@
 #include "host/windows/console_display.hpp"
 
 #include <algorithm>
-#include <string>
+#include <vector>
 
 #include "host/common/cell_classifier.hpp"
 
@@ -9,45 +9,22 @@ namespace zant::host {
 
 namespace {
 
-// Blanks the console's visible window and puts the cursor at its top left, through
-// the console's own functions, which work with or without terminal sequences.
-void clear_visible_window(HANDLE output) {
+// Blanks a screen's visible window in `colours` and puts the cursor at its top left.
+void clear_visible_window(HANDLE screen, std::optional<WORD> colours = std::nullopt) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(output, &info) == 0) return;
+  if (GetConsoleScreenBufferInfo(screen, &info) == 0) return;
   const SMALL_RECT& window = info.srWindow;
   const auto width = static_cast<DWORD>(window.Right - window.Left + 1);
   for (SHORT row = window.Top; row <= window.Bottom; ++row) {
     const COORD start{window.Left, row};
     DWORD done = 0;
-    FillConsoleOutputCharacterW(output, L' ', width, start, &done);
-    FillConsoleOutputAttribute(output, info.wAttributes, width, start, &done);
+    FillConsoleOutputCharacterW(screen, L' ', width, start, &done);
+    FillConsoleOutputAttribute(screen, colours.value_or(info.wAttributes), width, start, &done);
   }
-  SetConsoleCursorPosition(output, COORD{window.Left, window.Top});
+  SetConsoleCursorPosition(screen, COORD{window.Left, window.Top});
 }
 
 }  // namespace
-
-std::string utf8_of_character(char32_t character) {
-  std::string bytes;
-  const auto c = static_cast<std::uint32_t>(character);
-  const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
-  if (c < 0x80) {
-    bytes += byte(c);
-  } else if (c < 0x800) {
-    bytes += byte(0xC0 | (c >> 6));
-    bytes += byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    bytes += byte(0xE0 | (c >> 12));
-    bytes += byte(0x80 | ((c >> 6) & 0x3F));
-    bytes += byte(0x80 | (c & 0x3F));
-  } else {
-    bytes += byte(0xF0 | (c >> 18));
-    bytes += byte(0x80 | ((c >> 12) & 0x3F));
-    bytes += byte(0x80 | ((c >> 6) & 0x3F));
-    bytes += byte(0x80 | (c & 0x3F));
-  }
-  return bytes;
-}
 
 ConsoleDisplay::ConsoleDisplay(std::shared_ptr<ConsoleSession> session)
     : session_(std::move(session)) {}
@@ -56,9 +33,9 @@ ConsoleDisplay::~ConsoleDisplay() {
   session_->leave_screen();
 }
 
-ConsoleDisplay::CellSize ConsoleDisplay::window_size() const {
+ConsoleDisplay::CellSize ConsoleDisplay::window_size(HANDLE screen) const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(session_->output(), &info) == 0) return {kTextColumns, kTextRows};
+  if (GetConsoleScreenBufferInfo(screen, &info) == 0) return {kTextColumns, kTextRows};
   return {info.srWindow.Right - info.srWindow.Left + 1,
           info.srWindow.Bottom - info.srWindow.Top + 1};
 }
@@ -69,6 +46,8 @@ void ConsoleDisplay::clear_text_screen() {
 
 void ConsoleDisplay::enter_graphics_mode() {
   if (session_->in_screen()) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(session_->output(), &info) != 0) colours_ = info.wAttributes;
   (void)session_->make_raw();
   (void)session_->enter_screen();
   drawn_.reset();
@@ -76,34 +55,45 @@ void ConsoleDisplay::enter_graphics_mode() {
 
 void ConsoleDisplay::show(const Raster& raster) {
   if (!session_->in_screen()) return;
-  const CellSize size = window_size();
+  const CellSize size = window_size(session_->page_screen());
   if (drawn_ && *drawn_ == raster && size == drawn_size_) return;
+  if (size != drawn_size_) clear_visible_window(session_->page_screen(), colours_);
   draw(raster, size);
   drawn_ = raster;
   drawn_size_ = size;
 }
 
 void ConsoleDisplay::draw(const Raster& raster, CellSize size) {
-  const TextPage page = classify_page(raster);
+  const HANDLE screen = session_->page_screen();
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(screen, &info) == 0) return;
   const int rows = std::min(kTextRows, size.rows);
   const int columns = std::min(kTextColumns, size.columns);
-  std::string bytes = "\x1b[H\x1b[2J";
+  if (rows <= 0 || columns <= 0) return;
+  const TextPage page = classify_page(raster);
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * columns));
   for (int row = 0; row < rows; ++row) {
-    const TextRow& text = page[static_cast<std::size_t>(row)];
-    int last = columns;
-    while (last > 0 && text[static_cast<std::size_t>(last - 1)] == U' ') --last;
-    if (last == 0) continue;
-    bytes += "\x1b[" + std::to_string(row + 1) + ";1H";
-    for (int column = 0; column < last; ++column) {
-      bytes += utf8_of_character(text[static_cast<std::size_t>(column)]);
+    for (int column = 0; column < columns; ++column) {
+      CHAR_INFO& cell = cells[static_cast<std::size_t>(row * columns + column)];
+      // Every character of the PC's set lies in Unicode's first plane.
+      cell.Char.UnicodeChar =
+          static_cast<WCHAR>(page[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+      cell.Attributes = colours_;
     }
   }
-  session_->write(bytes);
+  const SHORT left = info.srWindow.Left;
+  const SHORT top = info.srWindow.Top;
+  SMALL_RECT region{left, top, static_cast<SHORT>(left + columns - 1),
+                    static_cast<SHORT>(top + rows - 1)};
+  WriteConsoleOutputW(screen, cells.data(),
+                      COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)}, COORD{0, 0},
+                      &region);
 }
 
 void ConsoleDisplay::set_video_mode(const VideoState& /*state*/) {
   session_->leave_screen();
   drawn_.reset();
+  drawn_size_ = {};
   // Setting a text mode clears it and puts the cursor home.
   clear_visible_window(session_->output());
 }

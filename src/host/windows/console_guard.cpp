@@ -7,7 +7,6 @@ namespace zant::host::console_guard {
 
 namespace {
 
-constexpr std::string_view kLeaveScreen = "\x1b[?25h\x1b[?1049l";
 constexpr Keystroke kCtrlC{3, 0x2E};
 constexpr Keystroke kCtrlBreak{0, 0};
 
@@ -68,17 +67,12 @@ void forget() {
 }
 
 void give_back(const Restore& restore) {
-  if (restore.screen_entered) {
-    DWORD written = 0;
-    WriteFile(restore.output, kLeaveScreen.data(), static_cast<DWORD>(kLeaveScreen.size()),
-              &written, nullptr);
+  if (restore.screen_entered && restore.output != nullptr) {
+    SetConsoleActiveScreenBuffer(restore.output);
   }
-  if (restore.output != nullptr) {
-    SetConsoleMode(restore.output, restore.output_mode);
-    if (restore.output_code_page != 0) SetConsoleOutputCP(restore.output_code_page);
-    if (restore.cursor.dwSize != 0) SetConsoleCursorInfo(restore.output, &restore.cursor);
+  if (restore.keyboard_raw && restore.input != nullptr) {
+    SetConsoleMode(restore.input, restore.input_mode);
   }
-  if (restore.input != nullptr) SetConsoleMode(restore.input, restore.input_mode);
 }
 
 std::optional<Keystroke> take_key() {

@@ -1,7 +1,6 @@
-// What the console's control events must give back or deliver: the console's modes,
-// code page, cursor and screen when the console window is closed (or the user logs off,
-// or the system shuts down), and Ctrl+C and Ctrl+Break as keys while the keyboard is
-// raw.
+// What the console's control events must give back or deliver: the console's input
+// mode and its own screen when the console window is closed (or the user logs off, or
+// the system shuts down), and Ctrl+C and Ctrl+Break as keys while the keyboard is raw.
 //
 // This is the one place of process-wide state in the Windows host. Windows calls a
 // console control handler on a thread of its own, and it can reach nothing else, so
@@ -20,7 +19,6 @@
 #include <windows.h>
 
 #include <optional>
-#include <string_view>
 
 #include "platform/platform.hpp"
 
@@ -29,13 +27,10 @@ namespace zant::host::console_guard {
 // What to put back on the console.
 struct Restore {
   HANDLE input = nullptr;
-  HANDLE output = nullptr;
+  HANDLE output = nullptr;  // the console's own screen
   DWORD input_mode = 0;
-  DWORD output_mode = 0;
-  UINT output_code_page = 0;
-  CONSOLE_CURSOR_INFO cursor{};
   bool keyboard_raw = false;
-  bool screen_entered = false;  // the alternate screen is shown, the cursor hidden
+  bool screen_entered = false;  // the page's screen is the active one
 };
 
 // Installs the handler; later calls do nothing.

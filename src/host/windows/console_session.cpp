@@ -6,11 +6,6 @@ namespace zant::host {
 
 namespace {
 
-constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
-constexpr std::string_view kLeaveScreen = "\x1b[?25h\x1b[?1049l";
-constexpr DWORD kTerminalOutput =
-    ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
-
 HANDLE open_console(const wchar_t* name) {
   const HANDLE handle =
       CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -34,7 +29,6 @@ std::shared_ptr<ConsoleSession> ConsoleSession::open() {
 
 ConsoleSession::ConsoleSession(HANDLE input, HANDLE output) : input_(input), output_(output) {
   GetConsoleMode(input_, &restore_.input_mode);
-  GetConsoleMode(output_, &restore_.output_mode);
   restore_.input = input_;
   restore_.output = output_;
 }
@@ -42,7 +36,8 @@ ConsoleSession::ConsoleSession(HANDLE input, HANDLE output) : input_(input), out
 ConsoleSession::~ConsoleSession() {
   leave_screen();
   if (restore_.keyboard_raw) SetConsoleMode(input_, restore_.input_mode);
-  console_guard::forget();
+  restore_.keyboard_raw = false;
+  record();
   CloseHandle(input_);
   CloseHandle(output_);
 }
@@ -67,36 +62,29 @@ bool ConsoleSession::make_raw() {
 
 bool ConsoleSession::enter_screen() {
   if (restore_.screen_entered) return true;
-  if (SetConsoleMode(output_, restore_.output_mode | kTerminalOutput) == 0) return false;
-  restore_.output_code_page = GetConsoleOutputCP();
-  if (GetConsoleCursorInfo(output_, &restore_.cursor) == 0) restore_.cursor = {};
-  SetConsoleOutputCP(CP_UTF8);
+  const HANDLE screen =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (screen == INVALID_HANDLE_VALUE || screen == nullptr) return false;
+  const CONSOLE_CURSOR_INFO hidden{1, FALSE};
+  SetConsoleCursorInfo(screen, &hidden);
+  if (SetConsoleActiveScreenBuffer(screen) == 0) {
+    CloseHandle(screen);
+    return false;
+  }
+  page_screen_ = screen;
   restore_.screen_entered = true;
   record();
-  write(kEnterScreen);
   return true;
 }
 
 void ConsoleSession::leave_screen() {
   if (!restore_.screen_entered) return;
-  write(kLeaveScreen);
-  SetConsoleMode(output_, restore_.output_mode);
-  if (restore_.output_code_page != 0) SetConsoleOutputCP(restore_.output_code_page);
-  if (restore_.cursor.dwSize != 0) SetConsoleCursorInfo(output_, &restore_.cursor);
+  SetConsoleActiveScreenBuffer(output_);
+  CloseHandle(page_screen_);
+  page_screen_ = nullptr;
   restore_.screen_entered = false;
   record();
-}
-
-void ConsoleSession::write(std::string_view bytes) {
-  (void)write_all_to_handle(output_, bytes);
-}
-
-bool console_has_terminal_sequences(HANDLE output) {
-  DWORD mode = 0;
-  if (GetConsoleMode(output, &mode) == 0) return false;
-  if (SetConsoleMode(output, mode | kTerminalOutput) == 0) return false;
-  SetConsoleMode(output, mode);
-  return true;
 }
 
 }  // namespace zant::host

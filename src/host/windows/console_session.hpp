@@ -3,10 +3,12 @@
 //
 // The session changes the console only when a user of it first asks, and records what
 // it found first: the keyboard makes the input raw (no line editing, no echo, Ctrl+C a
-// key rather than a signal); the display enters its screen (virtual-terminal sequences
-// on, UTF-8 output, the alternate screen, the cursor hidden). Destroying the session
-// puts back the modes, the code page, the cursor and the screen; the console guard
-// knows them in the meantime, so that closing the console window gives them back too.
+// key rather than a signal); the display enters the page's screen, a screen buffer of
+// its own made active in place of the console's (the console's alternate screen, which
+// leaves what the console showed untouched), its cursor hidden. Destroying the session
+// makes the console's own screen active again and puts the input mode back; the
+// console guard knows them in the meantime, so that closing the console window gives
+// them back too. The code pages are never changed: the page is written in UTF-16.
 //
 // Implements [x] CONIN$/CONOUT$ [x] raw input and its undoing [x] the page's screen
 // and its undoing   Pairs with ConsoleDisplay, ConsoleKeyboard.
@@ -15,7 +17,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <string_view>
 
 #include "host/windows/console_guard.hpp"
 
@@ -32,31 +33,27 @@ class ConsoleSession {
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
   HANDLE input() const { return input_; }
+  // The console's own screen.
   HANDLE output() const { return output_; }
+  // The page's screen while it is entered, else nothing.
+  HANDLE page_screen() const { return page_screen_; }
 
   // Makes the input raw. False when the console refuses, which leaves it as it was.
   bool make_raw();
   bool raw() const { return restore_.keyboard_raw; }
-  // Enters the page's screen; false when the console has no virtual-terminal
-  // sequences, which leaves it as it was.
+  // Enters the page's screen; false when the console cannot make one.
   bool enter_screen();
-  // Leaves it: the console's own screen, cursor, output mode and code page again.
+  // Leaves it: the console's own screen, as it was, is shown again.
   void leave_screen();
   bool in_screen() const { return restore_.screen_entered; }
-
-  // Writes bytes to the console's screen as they are.
-  void write(std::string_view bytes);
 
  private:
   void record();
 
   HANDLE input_;
   HANDLE output_;
+  HANDLE page_screen_ = nullptr;
   console_guard::Restore restore_;
 };
-
-// Whether the virtual-terminal sequences can be turned on for a console screen; the
-// mode is left as it was.
-bool console_has_terminal_sequences(HANDLE output);
 
 }  // namespace zant::host

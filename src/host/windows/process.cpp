@@ -38,9 +38,6 @@ HostDevices headless(HeadlessDisplay::Kind kind) {
 Result<HostDevices> terminal() {
   auto session = ConsoleSession::open();
   if (!session) return Failure{"there is no console to draw on (CONOUT$)"};
-  if (!console_has_terminal_sequences(session->output())) {
-    return Failure{"cannot draw: the console has no virtual-terminal sequences"};
-  }
   return HostDevices{.os = std::make_unique<WindowsOperatingSystem>(),
                      .video = std::make_unique<ConsoleDisplay>(session),
                      .keyboard = console_keyboard(session),
