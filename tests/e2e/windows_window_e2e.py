@@ -99,11 +99,14 @@ def showing_the_page(shape, extra=None, then=None, display="window"):
         def rect_of(image):
             return x.page_rect(image.width, image.height, shape)
 
+        def size():
+            geometry = x.window_geometry(window)
+            return geometry[2:] if geometry else None
+
         deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and x.window_geometry(window)[2:] != expected:
+        while time.monotonic() < deadline and size() != expected:
             time.sleep(0.05)
-        t.check(x.window_geometry(window)[2:] == expected,
-                "first window %s, expected %s" % (x.window_geometry(window)[2:], expected))
+        t.check(size() == expected, "first window %s, expected %s" % (size(), expected))
         complaint = x.settled_screenshot(window, page_check(shape, rect_of), timeout_s=15)
         t.check(complaint is None, complaint)
         if then is not None:
