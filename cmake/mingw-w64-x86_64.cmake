@@ -10,7 +10,7 @@ find_program(ZANT_MINGW_CXX NAMES ${zant_mingw_prefix}-g++-posix)
 find_program(ZANT_MINGW_CC NAMES ${zant_mingw_prefix}-gcc-posix)
 find_program(ZANT_MINGW_WINDRES NAMES ${zant_mingw_prefix}-windres)
 
-if(NOT ZANT_MINGW_CXX OR NOT ZANT_MINGW_CC OR NOT ZANT_MINGW_WINDRES)
+if(NOT EXISTS "${ZANT_MINGW_CXX}" OR NOT EXISTS "${ZANT_MINGW_CC}" OR NOT EXISTS "${ZANT_MINGW_WINDRES}")
   set(ZANT_WINDOWS_UNAVAILABLE "${zant_mingw_prefix}-g++-posix or -windres not found" CACHE
       INTERNAL "")
   return()

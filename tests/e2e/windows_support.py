@@ -31,6 +31,20 @@ def require(*tools):
         if shutil.which(tool) is None:
             print("skipped: %s is not installed" % tool)
             sys.exit(SKIP)
+    fresh_wine()
+
+
+def fresh_wine():
+    """Waits until no wine program of the prefix runs any more, so that this test's
+    wine starts afresh: wine's desktop process outlives the program that started it
+    and keeps the X display (or the lack of one) it was started with, and a window
+    would then open, or fail to, by an earlier test's DISPLAY."""
+    if shutil.which("wineserver") is None:
+        return
+    try:
+        subprocess.run(["wineserver", "-w"], timeout=120, env=environment())
+    except subprocess.TimeoutExpired:
+        pass
 
 
 def command():
