@@ -1,0 +1,93 @@
+#include "host/windows/console_keyboard.hpp"
+
+#include <array>
+
+namespace zant::host {
+
+ConsoleKeyboard::ConsoleKeyboard(std::shared_ptr<ConsoleSession> session, ConsoleKeyQuirks quirks)
+    : session_(std::move(session)), quirks_(quirks), closed_(session_ == nullptr) {}
+
+bool ConsoleKeyboard::usable() {
+  if (closed_) return false;
+  if (!session_->raw() && !session_->make_raw()) closed_ = true;
+  return !closed_;
+}
+
+bool ConsoleKeyboard::gather(DWORD timeout_ms) {
+  if (!usable()) return false;
+  const std::array<HANDLE, 2> watched{session_->input(), console_guard::key_arrived()};
+  const DWORD count = watched[1] != nullptr ? 2 : 1;
+  const DWORD woken = WaitForMultipleObjects(count, watched.data(), FALSE, timeout_ms);
+  if (woken == WAIT_FAILED) {
+    closed_ = true;
+    return false;
+  }
+  while (const std::optional<Keystroke> signalled = console_guard::take_key()) {
+    keys_.push_back(*signalled);
+  }
+  DWORD pending = 0;
+  if (GetNumberOfConsoleInputEvents(session_->input(), &pending) == 0) {
+    closed_ = true;
+    return false;
+  }
+  while (pending > 0) {
+    std::array<INPUT_RECORD, 64> records{};
+    DWORD got = 0;
+    const DWORD wanted = std::min<DWORD>(pending, static_cast<DWORD>(records.size()));
+    if (ReadConsoleInputW(session_->input(), records.data(), wanted, &got) == 0) {
+      closed_ = true;
+      return false;
+    }
+    for (DWORD i = 0; i < got; ++i) {
+      if (records[i].EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+      if (const std::optional<Keystroke> keystroke = keystroke_of_console_key(key, quirks_)) {
+        const WORD repeats = key.wRepeatCount == 0 ? WORD{1} : key.wRepeatCount;
+        keys_.insert(keys_.end(), repeats, *keystroke);
+      }
+    }
+    pending = got < pending ? pending - got : 0;
+  }
+  return true;
+}
+
+KeyAvailability ConsoleKeyboard::keystroke_waiting() {
+  if (keys_.empty() && !gather(kConsoleKeyWaitSliceMs)) {
+    return keys_.empty() ? KeyAvailability::closed : KeyAvailability::waiting;
+  }
+  return keys_.empty() ? KeyAvailability::none : KeyAvailability::waiting;
+}
+
+Keystroke ConsoleKeyboard::take_keystroke() {
+  if (keys_.empty()) return Keystroke{};
+  const Keystroke key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void ConsoleKeyboard::flush() {
+  keys_.clear();
+  if (!usable()) return;
+  FlushConsoleInputBuffer(session_->input());
+  while (console_guard::take_key()) {
+  }
+}
+
+std::optional<Keystroke> ConsoleKeyboard::wait_keystroke() {
+  while (keys_.empty()) {
+    if (!gather(kConsoleKeyWaitSliceMs)) return std::nullopt;
+  }
+  return take_keystroke();
+}
+
+ConsoleKeyQuirks console_key_quirks() {
+  // Wine's console on a terminal decodes the terminal's key sequences itself and has no
+  // separate cursor block to tell from the keypad.
+  ConsoleKeyQuirks quirks;
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  quirks.cursor_keys_lack_enhanced_flag =
+      ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  return quirks;
+}
+
+}  // namespace zant::host

@@ -1,0 +1,440 @@
+#include "host/windows/gdi_window.hpp"
+
+#include <windows.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/windows/windows_keys.hpp"
+
+namespace zant::host {
+
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"zant_page";
+constexpr const wchar_t* kWindowTitle = L"zant";
+constexpr int kIconResource = 1;
+constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kFullScreenStyle = WS_POPUP;
+
+// The one-bit DIB of the page: rows from the top, eight pixels to a byte, bit 7 the
+// leftmost, as the raster holds them; palette entry 1 bright white.
+struct PageBitmap {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[2];
+};
+
+PageBitmap page_bitmap_info() {
+  PageBitmap info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = kScreenWidthPx;
+  info.header.biHeight = -kScreenHeightPx;  // top-down
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 1;
+  info.header.biCompression = BI_RGB;
+  info.header.biClrUsed = 2;
+  info.colours[0] = RGBQUAD{0, 0, 0, 0};
+  info.colours[1] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
+  return info;
+}
+
+std::string last_error_text() {
+  const DWORD error = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string shown = "error " + std::to_string(error);
+  if (length > 0 && text != nullptr) {
+    std::string utf8(static_cast<std::size_t>(length) * 3, '\0');
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(),
+                                         static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+    while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r' || utf8.back() == '.')) {
+      utf8.pop_back();
+    }
+    if (!utf8.empty()) shown = utf8;
+  }
+  if (text != nullptr) LocalFree(text);
+  return shown;
+}
+
+bool held(int virtual_key) {
+  return (static_cast<unsigned short>(GetKeyState(virtual_key)) & 0x8000U) != 0;
+}
+
+bool locked(int virtual_key) {
+  return (GetKeyState(virtual_key) & 1) != 0;
+}
+
+// The window, its page and its messages, shared by the display and the keyboard.
+class WindowSession {
+ public:
+  explicit WindowSession(PixelShape shape) : shape_(shape), bitmap_(page_bitmap_info()) {
+    pixels_.assign(Raster::kSizeBytes, 0);
+  }
+  ~WindowSession() { close(); }
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // Registers the window class and makes the window, hidden; why not, in one line.
+  std::optional<std::string> prepare() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = &WindowSession::procedure;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+    window_class.hbrBackground = nullptr;
+    window_class.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+      return "no window can be opened: " + last_error_text();
+    }
+    if (!create()) return "no window can be opened: " + last_error_text();
+    return std::nullopt;
+  }
+
+  bool is_open() const { return window_ != nullptr && shown_; }
+  bool closed_by_user() const { return closed_by_user_; }
+  std::deque<Keystroke>& keys() { return keys_; }
+
+  void open() {
+    if (window_ == nullptr && !create()) return;  // shown to nobody; keys from outside
+    page_.fill(0);
+    refresh_pixels();
+    if (!shown_) {
+      place_first_window();
+      ShowWindow(window_, SW_SHOW);
+      SetForegroundWindow(window_);
+      shown_ = true;
+      closed_by_user_ = false;
+    }
+    repaint();
+  }
+
+  void close() {
+    if (window_ != nullptr) DestroyWindow(window_);
+    window_ = nullptr;
+    shown_ = false;
+    full_screen_ = false;
+    keys_.clear();
+    pending_.reset();
+    pump(0);
+  }
+
+  void show(const Raster& raster) {
+    if (!is_open() || raster == page_) return;
+    page_ = raster;
+    refresh_pixels();
+    repaint();
+  }
+
+  // Handles every message that has come; when none has, waits up to `timeout_ms` for
+  // one and handles what came.
+  void pump(DWORD timeout_ms) {
+    if (dispatch_messages() || timeout_ms == 0) return;
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms, QS_ALLINPUT) == WAIT_OBJECT_0) {
+      dispatch_messages();
+    }
+  }
+
+ private:
+  bool create() {
+    window_ = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowedStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, kScreenWidthPx, kScreenHeightPx, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
+    return window_ != nullptr;
+  }
+
+  bool dispatch_messages() {
+    bool any = false;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      any = true;
+    }
+    return any;
+  }
+
+  void refresh_pixels() {
+    auto out = pixels_.begin();
+    for (int y = 0; y < kScreenHeightPx; ++y)
+      out = std::copy_n(page_.row(y).begin(), Raster::kBytesPerRow, out);
+  }
+
+  void repaint() {
+    if (window_ == nullptr) return;
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+  }
+
+  // The client area: the largest whole multiple of the page within 80 % of the work
+  // area, centred in it.
+  void place_first_window() {
+    RECT work{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) == 0) {
+      work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const PixelSize desktop{work.right - work.left, work.bottom - work.top};
+    const PixelSize client = first_window_size(desktop, shape_);
+    RECT frame{0, 0, client.width_px, client.height_px};
+    AdjustWindowRectEx(&frame, kWindowedStyle, FALSE, 0);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window_, nullptr, work.left + (desktop.width_px - width) / 2,
+                 work.top + (desktop.height_px - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void toggle_full_screen() {
+    if (!full_screen_) {
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      windowed_.length = sizeof windowed_;
+      if (GetWindowPlacement(window_, &windowed_) == 0 ||
+          GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) == 0) {
+        return;
+      }
+      const RECT& area = monitor.rcMonitor;
+      SetWindowLongPtrW(window_, GWL_STYLE, kFullScreenStyle | WS_VISIBLE);
+      SetWindowPos(window_, HWND_TOP, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+      full_screen_ = true;
+    } else {
+      SetWindowLongPtrW(window_, GWL_STYLE, kWindowedStyle | WS_VISIBLE);
+      SetWindowPlacement(window_, &windowed_);
+      SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+      full_screen_ = false;
+    }
+    repaint();
+  }
+
+  void paint() {
+    PAINTSTRUCT paint{};
+    const HDC context = BeginPaint(window_, &paint);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const PixelRect place = page_rect_in_window({client.right, client.bottom}, shape_);
+    const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    // The letterbox: the bands beside or above and below the page.
+    const RECT bands[4] = {
+        {0, 0, client.right, place.y_px},
+        {0, place.y_px + place.height_px, client.right, client.bottom},
+        {0, place.y_px, place.x_px, place.y_px + place.height_px},
+        {place.x_px + place.width_px, place.y_px, client.right, place.y_px + place.height_px},
+    };
+    for (const RECT& band : bands) {
+      if (band.right > band.left && band.bottom > band.top) FillRect(context, &band, black);
+    }
+    if (place.width_px > 0) {
+      SetStretchBltMode(context, COLORONCOLOR);  // nearest neighbour
+      StretchDIBits(context, place.x_px, place.y_px, place.width_px, place.height_px, 0, 0,
+                    kScreenWidthPx, kScreenHeightPx, pixels_.data(),
+                    reinterpret_cast<const BITMAPINFO*>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);
+    }
+    EndPaint(window_, &paint);
+  }
+
+  ScanCodeKey key_of(LPARAM lparam) const {
+    ScanCodeKey key = scan_code_key_of_message(lparam);
+    key.shift = held(VK_SHIFT);
+    key.ctrl = held(VK_CONTROL);
+    key.alt = held(VK_MENU);
+    key.num_lock = locked(VK_NUMLOCK);
+    key.caps_lock = locked(VK_CAPITAL);
+    return key;
+  }
+
+  // A key that waited for its character and got none takes the table's.
+  void settle_pending() {
+    if (!pending_) return;
+    if (const auto keystroke = pc_keystroke_for_scan_code(*pending_)) keys_.push_back(*keystroke);
+    pending_.reset();
+  }
+
+  // True when the key was taken; false leaves it to Windows (Alt+F4 closes).
+  bool take_key(WPARAM virtual_key, LPARAM lparam) {
+    settle_pending();
+    const ScanCodeKey key = key_of(lparam);
+    if (key.alt && !key.ctrl && virtual_key == VK_RETURN) {
+      if ((static_cast<std::uint64_t>(lparam) & (1ULL << 30)) == 0) toggle_full_screen();
+      return true;
+    }
+    if (key.alt && virtual_key == VK_F4) return false;
+    if (layout_types_character(key)) {
+      pending_ = key;
+      return true;
+    }
+    if (const auto keystroke = pc_keystroke_for_scan_code(key)) keys_.push_back(*keystroke);
+    return true;
+  }
+
+  void take_character(wchar_t character) {
+    if (character < 32) return;  // control characters came as their keys
+    if (pending_) {
+      const auto keystroke = keystroke_of_typed_character(character, pending_->scan);
+      pending_.reset();
+      if (keystroke) keys_.push_back(*keystroke);
+      return;
+    }
+    // Composed without a key of its own (Alt and the keypad digits, a dead key).
+    if (const auto keystroke = keystroke_of_typed_character(character, std::uint8_t{0})) {
+      keys_.push_back(*keystroke);
+    }
+  }
+
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+      case WM_PAINT:
+        paint();
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;  // the paint covers every pixel
+      case WM_CLOSE:
+        closed_by_user_ = true;
+        return 0;
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (take_key(wparam, lparam)) return 0;
+        break;
+      case WM_CHAR:
+        take_character(static_cast<wchar_t>(wparam));
+        return 0;
+      case WM_SYSCHAR:
+      case WM_DEADCHAR:
+      case WM_SYSDEADCHAR:
+        pending_.reset();
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+  }
+
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      auto* session = static_cast<WindowSession*>(creation->lpCreateParams);
+      session->window_ = window;
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(session));
+    }
+    auto* session = reinterpret_cast<WindowSession*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (session == nullptr || session->window_ != window) {
+      return DefWindowProcW(window, message, wparam, lparam);
+    }
+    if (message == WM_NCDESTROY) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      session->window_ = nullptr;
+      return DefWindowProcW(window, message, wparam, lparam);
+    }
+    return session->handle(message, wparam, lparam);
+  }
+
+  PixelShape shape_;
+  PageBitmap bitmap_;
+  HWND window_ = nullptr;
+  bool shown_ = false;
+  bool closed_by_user_ = false;
+  bool full_screen_ = false;
+  WINDOWPLACEMENT windowed_{};
+  Raster page_{};
+  std::vector<std::uint8_t> pixels_;
+  std::optional<ScanCodeKey> pending_;  // a key waiting for the character it types
+  std::deque<Keystroke> keys_;
+};
+
+class WindowDisplay final : public VideoService {
+ public:
+  explicit WindowDisplay(std::shared_ptr<WindowSession> session) : session_(std::move(session)) {}
+
+  // The start-up state, kind and equipment byte are the defaults': a colour display
+  // in 80 x 25 text.
+  void enter_graphics_mode() override { session_->open(); }
+  void show(const Raster& raster) override { session_->show(raster); }
+  void set_video_mode(const VideoState& state) override {
+    if (state.mode == VideoMode::graphics_640x200) {
+      session_->open();
+    } else {
+      session_->close();
+    }
+  }
+
+ private:
+  std::shared_ptr<WindowSession> session_;
+};
+
+class WindowKeyboard final : public KeyboardService {
+ public:
+  WindowKeyboard(std::shared_ptr<WindowSession> session, std::unique_ptr<KeyboardService> outside)
+      : session_(std::move(session)), outside_(std::move(outside)) {}
+
+  KeyAvailability keystroke_waiting() override {
+    if (!session_->is_open()) return outside_keystroke_waiting();
+    if (session_->keys().empty() && !session_->closed_by_user()) {
+      session_->pump(kWindowKeyWaitSliceMs);
+    }
+    if (!session_->keys().empty()) return KeyAvailability::waiting;
+    return session_->closed_by_user() ? KeyAvailability::closed : KeyAvailability::none;
+  }
+
+  Keystroke take_keystroke() override {
+    if (!session_->is_open()) return outside_ ? outside_->take_keystroke() : Keystroke{};
+    std::deque<Keystroke>& keys = session_->keys();
+    if (keys.empty()) return Keystroke{};
+    const Keystroke key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+
+  void flush() override {
+    if (!session_->is_open()) {
+      if (outside_) outside_->flush();
+      return;
+    }
+    session_->pump(0);
+    session_->keys().clear();
+  }
+
+  std::optional<Keystroke> wait_keystroke() override {
+    if (!session_->is_open()) {
+      if (outside_) return outside_->wait_keystroke();
+      return std::nullopt;
+    }
+    while (session_->keys().empty()) {
+      if (session_->closed_by_user()) return std::nullopt;
+      session_->pump(kWindowKeyWaitSliceMs);
+    }
+    return take_keystroke();
+  }
+
+ private:
+  KeyAvailability outside_keystroke_waiting() {
+    if (outside_) return outside_->keystroke_waiting();
+    session_->pump(kWindowKeyWaitSliceMs);
+    return KeyAvailability::none;
+  }
+
+  std::shared_ptr<WindowSession> session_;
+  std::unique_ptr<KeyboardService> outside_;
+};
+
+}  // namespace
+
+Result<WindowDevices> open_gdi_window(PixelShape shape,
+                                      std::unique_ptr<KeyboardService> outside_keyboard) {
+  auto session = std::make_shared<WindowSession>(shape);
+  if (std::optional<std::string> failure = session->prepare()) return Failure{*failure};
+  WindowDevices devices;
+  devices.video = std::make_unique<WindowDisplay>(session);
+  devices.keyboard =
+      std::make_unique<WindowKeyboard>(std::move(session), std::move(outside_keyboard));
+  return devices;
+}
+
+}  // namespace zant::host

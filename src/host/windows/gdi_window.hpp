@@ -1,0 +1,44 @@
+// The page in a window of its own (GDI), with the window's keyboard.
+//
+// How it works: the window, titled "zant" and carrying the page's icon, opens when the
+// program enters the graphics mode and closes when the end of the run sets the start-up
+// mode again. The raster is the window's one-bit DIB (colour 1 bright white, 0 black),
+// stretched nearest neighbour onto the largest rectangle of the page's shape, the rest
+// black. The first window is the largest whole multiple of the page within 80 % of the
+// work area; Alt+Enter toggles full screen on the window's monitor. Painting happens on
+// WM_PAINT, which a new page asks for. Keys come from WM_KEYDOWN and WM_SYSKEYDOWN,
+// whose lParam holds the key's make code and E0 flag, through the PC key table; the
+// character a key types (the layout's, or one composed with Alt and the keypad) from
+// WM_CHAR. Waiting for a key waits on the window's messages, up to kWindowKeyWaitSliceMs
+// at a time, any message ending the wait at once. Closing the window ends the keyboard,
+// which the program takes as the end of input.
+//
+// Implements [x] VideoService (window; no text mode of its own: the start-up text mode
+//                stays where the program was started and is left alone)
+//            [x] KeyboardService (the window's keys while it is open, the outside
+//                keyboard's otherwise)
+// Pairs with itself.
+#pragma once
+
+#include <memory>
+
+#include "host/common/page_geometry.hpp"
+#include "host/common/result.hpp"
+#include "platform/platform.hpp"
+
+namespace zant::host {
+
+inline constexpr unsigned kWindowKeyWaitSliceMs = 100;
+
+struct WindowDevices {
+  std::unique_ptr<VideoService> video;
+  std::unique_ptr<KeyboardService> keyboard;
+};
+
+// Makes the window display and its keyboard when a window can be had on this desktop,
+// or says why not. `outside_keyboard`, when given, delivers the keys while no window
+// is open.
+Result<WindowDevices> open_gdi_window(PixelShape shape,
+                                      std::unique_ptr<KeyboardService> outside_keyboard);
+
+}  // namespace zant::host

@@ -1,0 +1,84 @@
+"""Shared pieces of the Windows end-to-end tests: zant.exe run under wine.
+
+The build runs every Windows program through its wine wrapper (ZANT_WINE_RUN), which
+keeps wine's own messages off and says when wine is missing. zant.exe's clock is wine's,
+so the expected pages take today's date (both days, across midnight), where the Linux
+tests fake the date instead. None of this is a test by itself.
+"""
+
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+
+import terminal_support
+
+SKIP = 77
+ZANT = os.environ.get("ZANT_BINARY", "")
+WINE_RUN = os.environ.get("ZANT_WINE_RUN", "")
+
+
+def require(*tools):
+    """Exits as skipped without zant.exe, wine or one of the tools."""
+    if not ZANT.endswith(".exe") or not os.path.exists(ZANT):
+        print("skipped: ZANT_BINARY does not name zant.exe")
+        sys.exit(SKIP)
+    if shutil.which("wine") is None or not WINE_RUN:
+        print("skipped: wine is not installed")
+        sys.exit(SKIP)
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            sys.exit(SKIP)
+    fresh_wine()
+
+
+def fresh_wine():
+    """Waits until no wine program of the prefix runs any more, so that this test's
+    wine starts afresh: wine's desktop process outlives the program that started it
+    and keeps the X display (or the lack of one) it was started with, and a window
+    would then open, or fail to, by an earlier test's DISPLAY."""
+    if shutil.which("wineserver") is None:
+        return
+    try:
+        subprocess.run(["wineserver", "-w"], timeout=120, env=environment())
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def command():
+    """The words that run zant.exe under wine."""
+    return [WINE_RUN, ZANT]
+
+
+def environment(display=None, extra=None):
+    """The environment of a run: no ZANT_ settings but those given, wine quiet."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("ZANT_")}
+    env["WINEDEBUG"] = "-all"
+    if display is not None:
+        env["ZANT_DISPLAY"] = display
+    env.update(extra or {})
+    return env
+
+
+def run(display=None, stdin=subprocess.DEVNULL, stdout=None, extra=None, timeout=60):
+    """Runs zant.exe with standard input, output and error redirected; no console."""
+    return subprocess.run(command(), stdin=stdin, stdout=stdout or subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=environment(display, extra),
+                          timeout=timeout, start_new_session=True)
+
+
+def days():
+    """Today's day of the month, and tomorrow's when the run may cross midnight."""
+    now = datetime.datetime.now()
+    later = now + datetime.timedelta(minutes=2)
+    return sorted({now.day, later.day})
+
+
+def pixel_pages():
+    return [terminal_support.pixel_page(day) for day in days()]
+
+
+def terminal_pages():
+    return [terminal_support.terminal_page(day) for day in days()]
