@@ -224,7 +224,7 @@ def screenshot(window):
 # press leaves that key held down for every later window), the window manager's close
 # message, watching windows appear and reading a row of pixels.
 
-KEY_PRESS, KEY_RELEASE, MAP_NOTIFY, CLIENT_MESSAGE = 2, 3, 19, 33
+KEY_PRESS, KEY_RELEASE, DESTROY_NOTIFY, MAP_NOTIFY, CLIENT_MESSAGE = 2, 3, 17, 19, 33
 KEY_PRESS_MASK, KEY_RELEASE_MASK, SUBSTRUCTURE_NOTIFY_MASK = 1 << 0, 1 << 1, 1 << 19
 Z_PIXMAP, ALL_PLANES = 2, 0xFFFFFFFFFFFFFFFF
 # Modifier keys by the names xdotool uses, with their state masks.
@@ -307,9 +307,11 @@ class Xlib:
         self.root = lib.XDefaultRootWindow(self.display)
 
     def watch_maps(self):
-        """From now on, mapped_windows() reports the top-level windows that appear."""
+        """From now on, mapped_windows() reports the top-level windows that appear, and
+        destroyed() the ones that went."""
         self.lib.XSelectInput(self.display, self.root, SUBSTRUCTURE_NOTIFY_MASK)
         self.lib.XSync(self.display, 0)
+        self._destroyed = set()
         self.mapped_windows()
 
     def mapped_windows(self):
@@ -318,16 +320,34 @@ class Xlib:
             self.lib.XNextEvent(self.display, ctypes.byref(event))
             if event.type == MAP_NOTIFY:
                 found.append(event.window)
+            elif event.type == DESTROY_NOTIFY:
+                self._destroyed.add(event.window)
         return found
+
+    def destroyed(self, window):
+        """Whether a top-level window seen since watch_maps() is gone (the server has
+        painted what was under it by the time its notice comes)."""
+        self.mapped_windows()
+        return int(window) in self._destroyed
 
     def row_lit(self, window, y, width):
         """Whether any pixel of one row of a window is bright."""
-        image = self.lib.XGetImage(self.display, window, 0, y, width, 1, ALL_PLANES, Z_PIXMAP)
+        lit = self.lit_in_row(window, y, 0, width)
+        return lit is not None and any(lit)
+
+    def lit_in_row(self, drawable, y, x0, width):
+        """For each pixel of a row of a window (or the root), whether it is bright; None
+        when the row cannot be read."""
+        image = self.lib.XGetImage(self.display, drawable, x0, y, width, 1, ALL_PLANES,
+                                   Z_PIXMAP)
         if not image:
-            return False
+            return None
         try:
-            data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line)
-            return any(b > 0x80 for b in data)
+            bpp = image.contents.bits_per_pixel // 8
+            data = ctypes.string_at(image.contents.data, width * bpp)
+            if bpp < 3:
+                return [b > 0x80 for b in data[::bpp]]
+            return [min(data[i:i + 3]) > 0x80 for i in range(0, width * bpp, bpp)]
         finally:
             self.lib.XDestroyImage(image)
 
@@ -396,13 +416,13 @@ class Run:
     """zant started the way a person starts it from a terminal, with the date faked:
     standard input and output on a terminal of its own, its window on $DISPLAY."""
 
-    def __init__(self, binary, env=None, fake_date=FAKE_DATE):
+    def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=()):
         environment = dict(os.environ)
         environment.setdefault("ZANT_DISPLAY", "window")
         environment.update(env or {})
         if fake_date:
             environment.update(terminal_support.faked_environment(fake_date))
-        command = [binary]
+        command = [binary] + list(args)
         self.master, slave = pty.openpty()
         self._errors = tempfile.TemporaryFile()
         self.started = time.monotonic()
