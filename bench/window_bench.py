@@ -94,9 +94,11 @@ class Probe:
 
 
 class Program:
-    def __init__(self, label, binary, args=(), env=None):
+    def __init__(self, label, binary, args=(), env=None, may_race=False):
         self.label, self.binary, self.args, self.env = label, binary, args, env or {}
+        self.may_race = may_race
         self.starts, self.keys = [], []
+        self.wakeup_races = 0
 
     def run(self):
         return x.Run(self.binary, self.env, fake_date=None, args=self.args)
@@ -132,7 +134,14 @@ def start_to_page(xlib, program, probe):
         raise
 
 
-def key_to_end(xlib, run, window):
+# What SDL_WaitEvent can leave behind on X11: the wake-up it sends to its own window over
+# a second connection reaches the server after the window is destroyed, and the error
+# that earns ends the process with status 1 as SDL closes that connection. zant waits on
+# its connection itself and must never end so; the peer is the least program and may.
+SDL_WAKEUP_RACE = ("BadWindow", "X_SendEvent")
+
+
+def key_to_end(xlib, program, run, window):
     # The end is watched through a pidfd, which wakes the moment the process ends
     # (Popen.wait sleeps up to 50 ms at a time between looks).
     pidfd = os.pidfd_open(run.process.pid)
@@ -144,9 +153,11 @@ def key_to_end(xlib, run, window):
     finally:
         os.close(pidfd)
     status = run.wait(1) if ended else None
-    if status != 0:
-        raise RuntimeError("the key ended the run with status %s: %r %r" % (
-            status, run.stderr()[-300:], run.output[-300:]))
+    if status == 1 and program.may_race and all(w in run.stderr() for w in SDL_WAKEUP_RACE):
+        program.wakeup_races += 1
+    elif status != 0:
+        raise RuntimeError("%s: the key ended the run with status %s: %r" % (
+            program.label, status, run.stderr()[-300:]))
     return elapsed
 
 
@@ -236,13 +247,13 @@ def main():
         write_pbm(page, pbm)
         zant = Program("zant", binary, env={"ZANT_DISPLAY": "window"})
         peer = Program("sdl_peer", peer_binary, args=(pbm, str(window_size[0]),
-                                                      str(window_size[1])))
+                                                      str(window_size[1])), may_race=True)
         for _ in range(START_RUNS):
             for program in (zant, peer):
                 ms, run, window = start_to_page(xlib, program, probe)
                 program.starts.append(ms)
                 try:
-                    program.keys.append(key_to_end(xlib, run, window))
+                    program.keys.append(key_to_end(xlib, program, run, window))
                 finally:
                     run.stop()
                 wait_gone(xlib, window)
@@ -259,6 +270,9 @@ def main():
     for program in (zant, peer):
         report("key to end, %s, median of %d" % (program.label, len(program.keys)),
                statistics.median(program.keys), "ms", 100)
+    if peer.wakeup_races:
+        print("%-46s %8d of %d" % ("sdl_peer runs ended by SDL's wake-up race",
+                                   peer.wakeup_races, len(peer.keys)))
     for program in (zant, peer):
         wakeups, cpu_ms, memory = waits[program.label]
         if program is zant:
