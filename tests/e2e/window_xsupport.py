@@ -7,6 +7,7 @@ message) through libX11 with ctypes.
 
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import pty
 import select
@@ -16,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import zlib
@@ -416,7 +418,10 @@ class Run:
     """zant started the way a person starts it from a terminal, with the date faked:
     standard input and output on a terminal of its own, its window on $DISPLAY."""
 
-    def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=()):
+    def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=(),
+                 controlling_terminal=False):
+        """`controlling_terminal`: the terminal is also the process's /dev/tty, as at a
+        shell (otherwise the program finds no terminal of its own to restore)."""
         environment = dict(os.environ)
         environment.setdefault("ZANT_DISPLAY", "window")
         environment.update(env or {})
@@ -424,10 +429,17 @@ class Run:
             environment.update(terminal_support.faked_environment(fake_date))
         command = [binary] + list(args)
         self.master, slave = pty.openpty()
+        self.original_settings = termios.tcgetattr(slave)
         self._errors = tempfile.TemporaryFile()
+
+        def take_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
         self.started = time.monotonic()
         self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=self._errors,
-                                        env=environment, start_new_session=True)
+                                        env=environment, start_new_session=True,
+                                        preexec_fn=take_terminal if controlling_terminal
+                                        else None)
         os.close(slave)
         self.output = b""
         self._reader = threading.Thread(target=self._drain, daemon=True)
@@ -463,6 +475,10 @@ class Run:
                 return found[0]
             time.sleep(0.01)
         return None
+
+    def terminal_settings(self):
+        """The terminal's settings now, read through its master side."""
+        return termios.tcgetattr(self.master)
 
     def wait(self, timeout_s):
         """The exit status, or None when it is still running after `timeout_s`."""
