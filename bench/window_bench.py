@@ -21,7 +21,8 @@ Prints the figures; exits 1 when one misses.
 
 Usage: bench/window_bench.py [path/to/zant [path/to/sdl_peer]]
   (defaults: build/release/zant; the peer beside it in bench/, else build/dev/bench/)
-Needs: an X server on $DISPLAY (Xvfb will do, no window manager), xdotool, python3.
+Needs: an X server on $DISPLAY (Xvfb will do, no window manager), xdotool, xwininfo,
+libX11, python3.
 """
 
 import os
@@ -101,7 +102,9 @@ class Program:
         self.wakeup_races = 0
 
     def run(self):
-        return x.Run(self.binary, self.env, fake_date=None, args=self.args)
+        # Started from a terminal, as at a shell: zant finds its /dev/tty.
+        return x.Run(self.binary, self.env, fake_date=None, args=self.args,
+                     controlling_terminal=True)
 
 
 def start_to_page(xlib, program, probe):
@@ -229,10 +232,10 @@ def main():
     xlib.watch_maps()
     failures = []
 
-    def report(label, value, unit, target, note=""):
+    def report(label, value, unit, target):
         missed = value > target
-        print("%-46s %8.2f %-5s (target <= %g)%s%s" % (label, value, unit, target, note,
-                                                        "  MISSED" if missed else ""))
+        print("%-46s %8.2f %-5s (target <= %g)%s" % (label, value, unit, target,
+                                                      "  MISSED" if missed else ""))
         if missed:
             failures.append(label)
 
@@ -248,8 +251,10 @@ def main():
         zant = Program("zant", binary, env={"ZANT_DISPLAY": "window"})
         peer = Program("sdl_peer", peer_binary, args=(pbm, str(window_size[0]),
                                                       str(window_size[1])), may_race=True)
-        for _ in range(START_RUNS):
-            for program in (zant, peer):
+        for round_number in range(START_RUNS):
+            # Each goes first in every other round, so that neither always follows the
+            # other's window.
+            for program in (zant, peer) if round_number % 2 == 0 else (peer, zant):
                 ms, run, window = start_to_page(xlib, program, probe)
                 program.starts.append(ms)
                 try:
