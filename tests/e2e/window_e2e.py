@@ -8,10 +8,11 @@ the date set to 22 September 2009. The expected page is the run's own snapshot
 A wrong window fails here when it smooths or misplaces pixels (sampling at every page
 pixel's centre), stretches the page out of its shape (the lit extent's aspect), leaves
 the letterbox unpainted, loses the page on expose, resize or full screen, ends on a key
-the keyboard drops, or does not end on a key or on closing.
+the keyboard drops, does not end on a key or on closing, or sleeps through a signal.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -228,6 +229,33 @@ def closing(binary, workdir):
         run.stop()
 
 
+# The window waits for its key asleep; a signal must still reach the program: these end
+# the run by the same signal (not a status of its own, as SDL would make of them), a
+# resize notice is no reason to end.
+ENDING_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT]
+
+
+@case("signals end the waiting window by the same signal, the terminal as it was")
+def signals(binary, workdir):
+    for number in ENDING_SIGNALS + [signal.SIGWINCH]:
+        run = x.Run(binary, controlling_terminal=True)
+        try:
+            window = run.window()
+            check(window is not None, "no window appeared: %s" % run.stderr())
+            os.kill(run.pid, number)
+            status = run.wait(0.5 if number == signal.SIGWINCH else 10)
+            if number == signal.SIGWINCH:
+                check(status is None, "SIGWINCH ended the run (status %s)" % status)
+                end_with_key(run, window)
+            else:
+                check(status == -number, "%s should end the run by itself, got status %s%s"
+                      % (number.name, status, what_it_said(run)))
+            check(run.terminal_settings() == run.original_settings,
+                  "after %s the terminal's settings are not the ones it had" % number.name)
+        finally:
+            run.stop()
+
+
 @case("a window that cannot be had is one line on standard error and status 2")
 def refusals(binary, workdir):
     without_display = {k: v for k, v in os.environ.items()
@@ -252,10 +280,11 @@ def refusals(binary, workdir):
 def main():
     binary = x.require_x_tools(extra=("xwininfo",))
     with tempfile.TemporaryDirectory() as workdir:
-        for test in (tall_page_at_every_size, square_page, ending_keys, dropped_keys, closing,
-                     refusals):
+        tests = (tall_page_at_every_size, square_page, ending_keys, dropped_keys, closing,
+                 signals, refusals)
+        for test in tests:
             test(binary, workdir)
-    total = 6
+    total = len(tests)
     print("window cases: %d, failed: %d" % (total, len(FAILURES)))
     return 1 if FAILURES else 0
 

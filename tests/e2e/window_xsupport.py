@@ -7,6 +7,7 @@ message) through libX11 with ctypes.
 
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import pty
 import select
@@ -16,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import zlib
@@ -224,7 +226,7 @@ def screenshot(window):
 # press leaves that key held down for every later window), the window manager's close
 # message, watching windows appear and reading a row of pixels.
 
-KEY_PRESS, KEY_RELEASE, MAP_NOTIFY, CLIENT_MESSAGE = 2, 3, 19, 33
+KEY_PRESS, KEY_RELEASE, DESTROY_NOTIFY, MAP_NOTIFY, CLIENT_MESSAGE = 2, 3, 17, 19, 33
 KEY_PRESS_MASK, KEY_RELEASE_MASK, SUBSTRUCTURE_NOTIFY_MASK = 1 << 0, 1 << 1, 1 << 19
 Z_PIXMAP, ALL_PLANES = 2, 0xFFFFFFFFFFFFFFFF
 # Modifier keys by the names xdotool uses, with their state masks.
@@ -307,9 +309,11 @@ class Xlib:
         self.root = lib.XDefaultRootWindow(self.display)
 
     def watch_maps(self):
-        """From now on, mapped_windows() reports the top-level windows that appear."""
+        """From now on, mapped_windows() reports the top-level windows that appear, and
+        destroyed() the ones that went."""
         self.lib.XSelectInput(self.display, self.root, SUBSTRUCTURE_NOTIFY_MASK)
         self.lib.XSync(self.display, 0)
+        self._destroyed = set()
         self.mapped_windows()
 
     def mapped_windows(self):
@@ -318,16 +322,34 @@ class Xlib:
             self.lib.XNextEvent(self.display, ctypes.byref(event))
             if event.type == MAP_NOTIFY:
                 found.append(event.window)
+            elif event.type == DESTROY_NOTIFY:
+                self._destroyed.add(event.window)
         return found
+
+    def destroyed(self, window):
+        """Whether a top-level window seen since watch_maps() is gone (the server has
+        painted what was under it by the time its notice comes)."""
+        self.mapped_windows()
+        return int(window) in self._destroyed
 
     def row_lit(self, window, y, width):
         """Whether any pixel of one row of a window is bright."""
-        image = self.lib.XGetImage(self.display, window, 0, y, width, 1, ALL_PLANES, Z_PIXMAP)
+        lit = self.lit_in_row(window, y, 0, width)
+        return lit is not None and any(lit)
+
+    def lit_in_row(self, drawable, y, x0, width):
+        """For each pixel of a row of a window (or the root), whether it is bright; None
+        when the row cannot be read."""
+        image = self.lib.XGetImage(self.display, drawable, x0, y, width, 1, ALL_PLANES,
+                                   Z_PIXMAP)
         if not image:
-            return False
+            return None
         try:
-            data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line)
-            return any(b > 0x80 for b in data)
+            bpp = image.contents.bits_per_pixel // 8
+            data = ctypes.string_at(image.contents.data, width * bpp)
+            if bpp < 3:
+                return [b > 0x80 for b in data[::bpp]]
+            return [min(data[i:i + 3]) > 0x80 for i in range(0, width * bpp, bpp)]
         finally:
             self.lib.XDestroyImage(image)
 
@@ -396,18 +418,28 @@ class Run:
     """zant started the way a person starts it from a terminal, with the date faked:
     standard input and output on a terminal of its own, its window on $DISPLAY."""
 
-    def __init__(self, binary, env=None, fake_date=FAKE_DATE):
+    def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=(),
+                 controlling_terminal=False):
+        """`controlling_terminal`: the terminal is also the process's /dev/tty, as at a
+        shell (otherwise the program finds no terminal of its own to restore)."""
         environment = dict(os.environ)
         environment.setdefault("ZANT_DISPLAY", "window")
         environment.update(env or {})
         if fake_date:
             environment.update(terminal_support.faked_environment(fake_date))
-        command = [binary]
+        command = [binary] + list(args)
         self.master, slave = pty.openpty()
+        self.original_settings = termios.tcgetattr(slave)
         self._errors = tempfile.TemporaryFile()
+
+        def take_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
         self.started = time.monotonic()
         self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=self._errors,
-                                        env=environment, start_new_session=True)
+                                        env=environment, start_new_session=True,
+                                        preexec_fn=take_terminal if controlling_terminal
+                                        else None)
         os.close(slave)
         self.output = b""
         self._reader = threading.Thread(target=self._drain, daemon=True)
@@ -443,6 +475,10 @@ class Run:
                 return found[0]
             time.sleep(0.01)
         return None
+
+    def terminal_settings(self):
+        """The terminal's settings now, read through its master side."""
+        return termios.tcgetattr(self.master)
 
     def wait(self, timeout_s):
         """The exit status, or None when it is still running after `timeout_s`."""

@@ -53,7 +53,11 @@ LoadedModule load_module() {
       directory + "/" + ZANT_WINDOW_MODULE_INSTALL_DIR + "/" + std::string(kModuleFileName)};
   for (const std::string& path : candidates) {
     if (access(path.c_str(), F_OK) != 0) continue;
-    module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding for SDL and the many libraries it pulls in, which would otherwise
+    // bind thousands of symbols the window never calls before it can open; the
+    // module's own imports are bound as it loads all the same (it is linked -z now), so
+    // a module that does not fit the system's SDL still fails here.
+    module.handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module.handle == nullptr) {
       const char* why = dlerror();
       module.failure = std::string("the window module cannot be loaded: ") +

@@ -2,14 +2,16 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
 
 #include "host/common/page_geometry.hpp"
+#include "host/sdl/page_painter.hpp"
 #include "host/sdl/window_x11.hpp"
 
 namespace zant::host {
@@ -17,13 +19,9 @@ namespace zant::host {
 namespace {
 
 constexpr const char* kWindowTitle = "zant";
-// How long one look for a key waits on the window's events. Any event (a key, an
-// expose, a resize, the close) ends the wait at once, so the slice adds no delay; it
-// only sets how often the program's polling loop wakes for nothing. Each such wake-up
-// costs some 60 us of processor time here, more on a busy machine (SDL reads its X
-// connection several times a look), so ten a second keep the waiting window under
-// 1 ms of processor time a second.
-constexpr int kKeyWaitSliceMs = 100;
+// How long a look at the window's events waits while no window is open and there is
+// no outside keyboard to wait on: the program's polling loop must not spin.
+constexpr int kIdleSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
 
@@ -39,6 +37,22 @@ std::string announced_video_drivers() {
   if (set_and_not_empty("DISPLAY")) drivers = "x11";
   if (set_and_not_empty("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
+}
+
+// Gives a new window surface all its memory in one call, rather than one page fault
+// at a time as the first paint writes it, which costs far more where faults are dear
+// (a virtual machine's). Only a hint: where the system cannot, the paint faults.
+void take_memory_at_once(const SDL_Surface& surface) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page_bytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(surface.pixels);
+  const std::uintptr_t end =
+      first + static_cast<std::uintptr_t>(surface.pitch) * static_cast<std::uintptr_t>(surface.h);
+  const std::uintptr_t start = first & ~(page_bytes - 1);
+  (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
 }
 
 // Settings that must be made before SDL's video starts.
@@ -81,11 +95,14 @@ class WindowSession {
   bool closed_by_user() const { return closed_by_user_; }
   std::deque<Keystroke>& keys() { return keys_; }
 
+  // Opens the window, or keeps the one open, with a blank page to show. Nothing is
+  // painted yet: the first paint is the page the program shows at its next wait (an
+  // expose before then paints the blank page, black).
   void open() {
-    if (window_ != nullptr) {
-      show_blank();
-      return;
-    }
+    shown_.fill(0);
+    canvas_current_ = false;
+    if (window_ != nullptr) return;
+    surface_fresh_ = true;
     SDL_DisplayMode desktop{};
     PixelSize size = unit_page_size(shape_);
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
@@ -101,56 +118,62 @@ class WindowSession {
     closed_by_user_ = false;
     connection_fd_ = x11_connection_of(window_);
     SDL_StopTextInput();
-    show_blank();
   }
 
   void close() {
-    if (page_ != nullptr) SDL_FreeSurface(page_);
-    page_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     connection_fd_ = -1;
     full_screen_ = false;
+    canvas_current_ = false;
+    repaint_due_ = false;
     keys_.clear();
   }
 
   void show(const Raster& raster) {
-    if (window_ == nullptr || raster == shown_) return;
+    if (window_ == nullptr || (canvas_current_ && raster == shown_)) return;
     shown_ = raster;
-    page_stale_ = true;
     paint();
   }
 
-  // Handles the window's events; when none has come, waits up to `timeout_ms` for
-  // some and handles them.
-  void pump(int timeout_ms) {
-    if (handle_events() || timeout_ms == 0) return;
+  // Handles the window's events that have come, without waiting.
+  void take_events() { handle_events(); }
+
+  // Handles the window's events; when none has come, sleeps until one comes (or a
+  // signal arrives) and handles what came.
+  void wait_for_events() {
+    if (handle_events()) return;
     if (connection_fd_ < 0) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return;
+      if (SDL_WaitEvent(&event) == 0) return;
       handle(event);
       handle_events();
       return;
     }
-    // Every event SDL has read is handled by now, so new ones show on the connection.
+    // Every event SDL has read is handled by now, so a new one shows on the connection;
+    // one that the X library read with a reply and holds in its own queue does not, so
+    // that queue is looked at first.
+    if (x11_events_queued(window_)) {
+      handle_events();
+      return;
+    }
     pollfd watch{connection_fd_, POLLIN, 0};
-    if (poll(&watch, 1, timeout_ms) > 0) handle_events();
+    if (poll(&watch, 1, -1) > 0) handle_events();
   }
 
  private:
-  void show_blank() {
-    shown_.fill(0);
-    page_stale_ = true;
-    paint();
-  }
-
-  // Handles every event that has come; false when there was none.
+  // Handles every event that has come, then repaints once for all the exposes and
+  // resizes among them; false when there was none.
   bool handle_events() {
     SDL_Event event;
     bool any = false;
     while (SDL_PollEvent(&event) != 0) {
       handle(event);
       any = true;
+    }
+    if (repaint_due_) {
+      repaint_due_ = false;
+      repaint();
     }
     return any;
   }
@@ -166,9 +189,14 @@ class WindowSession {
             closed_by_user_ = true;
             break;
           case SDL_WINDOWEVENT_EXPOSED:
+            repaint_due_ = true;
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
-            paint();
+            // SDL makes a new window surface for the new size.
+            canvas_current_ = false;
+            surface_fresh_ = true;
+            repaint_due_ = true;
             break;
           default:
             break;
@@ -228,61 +256,51 @@ class WindowSession {
     }
   }
 
-  // A 640 x 200 surface in the window surface's format, holding the raster.
-  bool prepare_page(const SDL_Surface& target) {
-    if (page_ != nullptr && page_->format->format != target.format->format) {
-      SDL_FreeSurface(page_);
-      page_ = nullptr;
-    }
-    if (page_ == nullptr) {
-      page_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidthPx, kScreenHeightPx,
-                                             target.format->BitsPerPixel, target.format->format);
-      if (page_ == nullptr) return false;
-      page_stale_ = true;
-    }
-    if (page_stale_) {
-      expand_raster();
-      page_stale_ = false;
-    }
-    return true;
-  }
-
-  void expand_raster() {
-    const Uint32 black = SDL_MapRGB(page_->format, 0, 0, 0);
-    const Uint32 white = SDL_MapRGB(page_->format, kBrightWhite, kBrightWhite, kBrightWhite);
-    const auto bytes_per_pixel = static_cast<std::size_t>(page_->format->BytesPerPixel);
-    auto* pixels = static_cast<Uint8*>(page_->pixels);
-    const auto pitch = static_cast<std::size_t>(page_->pitch);
-    for (int y = 0; y < kScreenHeightPx; ++y) {
-      Uint8* out = pixels + static_cast<std::size_t>(y) * pitch;
-      for (const std::uint8_t eight : shown_.row(y)) {
-        for (int bit = 7; bit >= 0; --bit) {
-          const Uint32 pixel = ((eight >> bit) & 1U) != 0 ? white : black;
-          // The low bytes of the value, as SDL lays out pixels on a little-endian machine.
-          std::memcpy(out, &pixel, bytes_per_pixel);
-          out += bytes_per_pixel;
-        }
-      }
-    }
-  }
-
+  // Paints the window surface (the page scaled into its letterboxed rectangle, the
+  // bars black) and puts it on the screen.
   void paint() {
     if (window_ == nullptr) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (target == nullptr || !prepare_page(*target)) return;
-    const PixelRect place = page_rect_in_window({target->w, target->h}, shape_);
-    SDL_Rect destination{place.x_px, place.y_px, place.width_px, place.height_px};
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (destination.w > 0) SDL_BlitScaled(page_, nullptr, target, &destination);
+    if (target == nullptr) return;
+    if (surface_fresh_) {
+      take_memory_at_once(*target);
+      surface_fresh_ = false;
+    }
+    const bool locked = SDL_MUSTLOCK(target);
+    if (locked && SDL_LockSurface(target) != 0) return;
+    const PixelCanvas canvas{static_cast<std::uint8_t*>(target->pixels), target->pitch, target->w,
+                             target->h, target->format->BytesPerPixel};
+    const PagePixels colours{SDL_MapRGB(target->format, 0, 0, 0),
+                             SDL_MapRGB(target->format, kBrightWhite, kBrightWhite, kBrightWhite)};
+    paint_page(shown_, page_rect_in_window({target->w, target->h}, shape_), colours, canvas);
+    if (locked) SDL_UnlockSurface(target);
+    SDL_UpdateWindowSurface(window_);
+    canvas_current_ = true;
+  }
+
+  // After an expose or a resize: the window surface still holds the page at this size,
+  // unless the window changed since it was painted, and then only has to be put on the
+  // screen again.
+  void repaint() {
+    if (window_ == nullptr) return;
+    if (!canvas_current_) {
+      paint();
+      return;
+    }
     SDL_UpdateWindowSurface(window_);
   }
 
   PixelShape shape_;
   WindowKeyTranslation translate_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* page_ = nullptr;
   Raster shown_{};
-  bool page_stale_ = true;
+  // The window surface holds `shown_`, painted at the window's present size.
+  bool canvas_current_ = false;
+  // The window surface is new (the window has just opened or changed its size), its
+  // memory not yet written.
+  bool surface_fresh_ = true;
+  // An expose or a resize among the events being handled.
+  bool repaint_due_ = false;
   bool closed_by_user_ = false;
   bool full_screen_ = false;
   int connection_fd_ = -1;
@@ -319,7 +337,7 @@ class WindowKeyboard final : public KeyboardService {
 
   KeyAvailability keystroke_waiting() override {
     if (!session_->is_open()) return outside_keystroke_waiting();
-    if (session_->keys().empty() && !session_->closed_by_user()) session_->pump(kKeyWaitSliceMs);
+    if (session_->keys().empty() && !session_->closed_by_user()) session_->wait_for_events();
     if (!session_->keys().empty()) return KeyAvailability::waiting;
     return session_->closed_by_user() ? KeyAvailability::closed : KeyAvailability::none;
   }
@@ -338,7 +356,7 @@ class WindowKeyboard final : public KeyboardService {
       if (outside_) outside_->flush();
       return;
     }
-    session_->pump(0);
+    session_->take_events();
     session_->keys().clear();
   }
 
@@ -349,7 +367,7 @@ class WindowKeyboard final : public KeyboardService {
     }
     while (session_->keys().empty()) {
       if (session_->closed_by_user()) return std::nullopt;
-      session_->pump(kKeyWaitSliceMs);
+      session_->wait_for_events();
     }
     return take_keystroke();
   }
@@ -357,7 +375,7 @@ class WindowKeyboard final : public KeyboardService {
  private:
   KeyAvailability outside_keystroke_waiting() {
     if (outside_) return outside_->keystroke_waiting();
-    SDL_Delay(kKeyWaitSliceMs);
+    SDL_Delay(kIdleSliceMs);
     return KeyAvailability::none;
   }
 

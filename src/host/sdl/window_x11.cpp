@@ -65,6 +65,14 @@ int x11_connection_of(SDL_Window* window) {
   return ConnectionNumber(info.info.x11.display);
 }
 
+bool x11_events_queued(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return false;
+  if (info.subsystem != SDL_SYSWM_X11) return false;
+  return XPending(info.info.x11.display) > 0;
+}
+
 bool window_manager_does_full_screen(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -86,6 +94,11 @@ bool window_manager_does_full_screen(SDL_Window* window) {
 int x11_connection_of(SDL_Window* window) {
   (void)window;
   return -1;
+}
+
+bool x11_events_queued(SDL_Window* window) {
+  (void)window;
+  return false;
 }
 
 #endif

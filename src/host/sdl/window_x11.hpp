@@ -21,4 +21,10 @@ bool window_manager_does_full_screen(SDL_Window* window);
 // connection.
 int x11_connection_of(SDL_Window* window);
 
+// Whether the X library holds events of the window's connection that SDL has not
+// taken yet (read from the connection while waiting for a reply, they no longer show
+// on its file descriptor); flushes the requests made so far. False on desktops other
+// than X11.
+bool x11_events_queued(SDL_Window* window);
+
 }  // namespace zant::host
