@@ -30,16 +30,11 @@ def report(message):
 
 def the_texts_byte_for_byte():
     expected = {t.redirected_texts(day) for day in w.days()}
-    for display in ("offscreen", None):  # auto, with no console and no desktop asked for
+    # auto with no console and no desktop: no display at all, so the texts, as offscreen.
+    for display in ("offscreen", None):
         extra = {"DISPLAY": ""} if display is None else None
         result = w.run("offscreen" if display else None, extra=extra)
-        if display is None:
-            # No console and no window: a display without the graphics mode.
-            t.check(result.returncode == 1, "auto: exit status %d" % result.returncode)
-            t.check(report("Illegal function call").fullmatch(result.stdout) is not None,
-                    "auto: standard output %r" % result.stdout)
-            continue
-        t.check(result.returncode == 0, "exit status %d" % result.returncode)
+        t.check(result.returncode == 0, "%s: exit status %d" % (display or "auto", result.returncode))
         t.check(result.stdout in expected, "standard output %r" % result.stdout[:200])
         t.check(result.stderr == b"", "standard error %r" % result.stderr)
 

@@ -40,21 +40,31 @@ ConsoleDisplay::CellSize ConsoleDisplay::window_size(HANDLE screen) const {
           info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-void ConsoleDisplay::clear_text_screen() {
-  clear_visible_window(session_->output());
-}
-
-void ConsoleDisplay::enter_graphics_mode() {
+void ConsoleDisplay::take_screen() {
   if (session_->in_screen()) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(session_->output(), &info) != 0) colours_ = info.wAttributes;
-  (void)session_->make_raw();
   (void)session_->enter_screen();
+}
+
+void ConsoleDisplay::clear_text_screen() {
+  // The run's first clear takes the page's own screen, so that the console's screen is
+  // left as it was.
+  take_screen();
+  clear_visible_window(session_->in_screen() ? session_->page_screen() : session_->output(),
+                       colours_);
+}
+
+void ConsoleDisplay::enter_graphics_mode() {
+  if (in_graphics_mode_) return;
+  (void)session_->make_raw();
+  take_screen();
+  in_graphics_mode_ = true;
   drawn_.reset();
 }
 
 void ConsoleDisplay::show(const Raster& raster) {
-  if (!session_->in_screen()) return;
+  if (!in_graphics_mode_ || !session_->in_screen()) return;
   const CellSize size = window_size(session_->page_screen());
   if (drawn_ && *drawn_ == raster && size == drawn_size_) return;
   if (size != drawn_size_) clear_visible_window(session_->page_screen(), colours_);
@@ -91,11 +101,11 @@ void ConsoleDisplay::draw(const Raster& raster, CellSize size) {
 }
 
 void ConsoleDisplay::set_video_mode(const VideoState& /*state*/) {
+  // Setting the start-up text mode gives the console's own screen back, as it was.
   session_->leave_screen();
+  in_graphics_mode_ = false;
   drawn_.reset();
   drawn_size_ = {};
-  // Setting a text mode clears it and puts the cursor home.
-  clear_visible_window(session_->output());
 }
 
 void ConsoleDisplay::set_cursor(TextPosition position) {

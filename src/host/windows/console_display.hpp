@@ -2,10 +2,10 @@
 // raster, on the console of the process (CONIN$ and CONOUT$), whatever the standard
 // handles are.
 //
-// The start-up text mode is the console as it is; clearing it clears the console's
-// visible window. The graphics mode is the page's own screen buffer with the cursor
-// hidden, entered when the program enters the mode; setting the text mode again at the
-// end leaves it, so the console is as it was, cleared. What a cell shows is
+// The run takes a screen buffer of its own at its first clear (the console's alternate
+// screen), so that what the console showed is left untouched, and gives it back at
+// every end: the console's own screen comes back as it was. The graphics mode shows
+// the page there with the cursor hidden. What a cell shows is
 // CellClassifier's reading of it, the lines as box-drawing characters, written as the
 // cells themselves (WriteConsoleOutputW) in the console's own colours: no terminal
 // sequence can wrap or scroll the page, and no code page comes into it. The page is
@@ -46,9 +46,11 @@ class ConsoleDisplay final : public VideoService {
     friend bool operator==(const CellSize&, const CellSize&) = default;
   };
   CellSize window_size(HANDLE screen) const;
+  void take_screen();
   void draw(const Raster& raster, CellSize size);
 
   std::shared_ptr<ConsoleSession> session_;
+  bool in_graphics_mode_ = false;
   std::optional<Raster> drawn_;  // what the console shows now
   CellSize drawn_size_;
   WORD colours_ = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;

@@ -4,7 +4,8 @@
 //              made a console for zant alone): the window, and the console is given
 //              up; started from an existing console (cmd, PowerShell, Windows
 //              Terminal): the console display; with no console at all: the window;
-//              where the one chosen cannot be had, the other, else none
+//              where the one chosen cannot be had, the other, else none in a console
+//              and offscreen without one
 //   window     the window, or a failure
 //   terminal   the console display, or a failure
 //   offscreen  a colour display that shows the page to nobody
@@ -40,8 +41,7 @@ Result<HostDevices> terminal() {
   if (!session) return Failure{"there is no console to draw on (CONOUT$)"};
   return HostDevices{.os = std::make_unique<WindowsOperatingSystem>(),
                      .video = std::make_unique<ConsoleDisplay>(session),
-                     .keyboard = console_keyboard(session),
-                     .hides_console = true};
+                     .keyboard = console_keyboard(session)};
 }
 
 // The window; with `give_up_console`, the console made for zant alone goes away once
@@ -109,7 +109,8 @@ Result<HostDevices> open_host_devices(const HostOptions& options) {
     if (Result<HostDevices> found = window(options, give_up); found.ok()) return found;
   }
   if (Result<HostDevices> found = terminal(); found.ok()) return found;
-  return headless(HeadlessDisplay::Kind::none);
+  // No display at all (a service, a scheduled task): the texts go to the standard output.
+  return headless(has_console() ? HeadlessDisplay::Kind::none : HeadlessDisplay::Kind::offscreen);
 }
 
 }  // namespace zant::host

@@ -1,9 +1,9 @@
 #include "host/windows/windows_os.hpp"
 
 #include <algorithm>
-#include <cfenv>
-#include <limits>
 #include <vector>
+
+#include "host/common/real_arithmetic.hpp"
 
 namespace zant::host {
 
@@ -26,21 +26,6 @@ std::string utf8_of(std::wstring_view wide) {
   std::string text(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
   return text;
-}
-
-// The x87 control word: precision control in bits 8 and 9, rounding in 10 and 11.
-constexpr unsigned short kPrecisionMask = 0x0300;
-constexpr unsigned short kPrecision64 = 0x0300;
-constexpr unsigned short kRoundingMask = 0x0C00;
-
-unsigned short x87_control_word() {
-  unsigned short word = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
-void set_x87_control_word(unsigned short word) {
-  __asm__ volatile("fldcw %0" : : "m"(word));
 }
 
 }  // namespace
@@ -101,13 +86,9 @@ void WindowsOperatingSystem::write_diagnostic(std::string_view bytes) {
 }
 
 bool WindowsOperatingSystem::prepare_real_arithmetic(bool /*emulation*/) {
-  // The wider format must carry a 64-bit significand and round to nearest, ties to
-  // even. Windows' own start-up may leave the x87 at a 53-bit precision, so it is set
-  // here; the emulation and the hardware are one and the same.
-  set_x87_control_word(static_cast<unsigned short>(
-      (x87_control_word() & ~(kPrecisionMask | kRoundingMask)) | kPrecision64));
-  return std::numeric_limits<long double>::digits == 64 && std::fesetround(FE_TONEAREST) == 0 &&
-         (x87_control_word() & kPrecisionMask) == kPrecision64;
+  // Windows' own start-up may leave the x87 at a 53-bit precision; the set-up overrules
+  // it. The emulation and the hardware are one and the same.
+  return set_up_real_arithmetic();
 }
 
 void WindowsOperatingSystem::pause_before_key_prompt() {
