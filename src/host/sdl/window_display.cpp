@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/common/page_geometry.hpp"
+#include "host/common/window_devices.hpp"
 #include "host/sdl/page_painter.hpp"
 #include "host/sdl/window_x11.hpp"
 
@@ -138,6 +139,8 @@ class WindowSession {
 
   // Handles the window's events that have come, without waiting.
   void take_events() { handle_events(); }
+  // No window and no keyboard outside it: nothing can end the wait, so it is slowed.
+  void idle() { SDL_Delay(kIdleSliceMs); }
 
   // Handles the window's events; when none has come, sleeps until one comes (or a
   // signal arrives) and handles what came.
@@ -308,81 +311,6 @@ class WindowSession {
   std::deque<Keystroke> keys_;
 };
 
-class WindowDisplay final : public VideoService {
- public:
-  explicit WindowDisplay(std::shared_ptr<WindowSession> session) : session_(std::move(session)) {}
-
-  // The start-up state, kind and equipment byte are the defaults': a colour display
-  // in 80 x 25 text.
-  void enter_graphics_mode() override { session_->open(); }
-  void show(const Raster& raster) override { session_->show(raster); }
-  void set_video_mode(const VideoState& state) override {
-    if (state.mode == VideoMode::graphics_640x200) {
-      session_->open();
-    } else {
-      session_->close();
-    }
-  }
-
- private:
-  std::shared_ptr<WindowSession> session_;
-};
-
-class WindowKeyboard final : public KeyboardService {
- public:
-  WindowKeyboard(std::shared_ptr<WindowSession> session, std::unique_ptr<KeyboardService> outside)
-      : session_(std::move(session)), outside_(std::move(outside)) {}
-
-  bool enhanced() override { return true; }
-
-  KeyAvailability keystroke_waiting() override {
-    if (!session_->is_open()) return outside_keystroke_waiting();
-    if (session_->keys().empty() && !session_->closed_by_user()) session_->wait_for_events();
-    if (!session_->keys().empty()) return KeyAvailability::waiting;
-    return session_->closed_by_user() ? KeyAvailability::closed : KeyAvailability::none;
-  }
-
-  Keystroke take_keystroke() override {
-    if (!session_->is_open()) return outside_ ? outside_->take_keystroke() : Keystroke{};
-    std::deque<Keystroke>& keys = session_->keys();
-    if (keys.empty()) return Keystroke{};
-    const Keystroke key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-
-  void flush() override {
-    if (!session_->is_open()) {
-      if (outside_) outside_->flush();
-      return;
-    }
-    session_->take_events();
-    session_->keys().clear();
-  }
-
-  std::optional<Keystroke> wait_keystroke() override {
-    if (!session_->is_open()) {
-      if (outside_) return outside_->wait_keystroke();
-      return std::nullopt;
-    }
-    while (session_->keys().empty()) {
-      if (session_->closed_by_user()) return std::nullopt;
-      session_->wait_for_events();
-    }
-    return take_keystroke();
-  }
-
- private:
-  KeyAvailability outside_keystroke_waiting() {
-    if (outside_) return outside_->keystroke_waiting();
-    SDL_Delay(kIdleSliceMs);
-    return KeyAvailability::none;
-  }
-
-  std::shared_ptr<WindowSession> session_;
-  std::unique_ptr<KeyboardService> outside_;
-};
-
 }  // namespace
 
 void open_window_display_module(WindowModuleRequest& request, WindowModuleOpening& opening) {
@@ -400,9 +328,9 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     return;
   }
   auto session = std::make_shared<WindowSession>(request.shape, request.translate);
-  opening.video = std::make_unique<WindowDisplay>(session);
-  opening.keyboard =
-      std::make_unique<WindowKeyboard>(std::move(session), std::move(request.outside_keyboard));
+  opening.video = std::make_unique<WindowDisplay<WindowSession>>(session);
+  opening.keyboard = std::make_unique<WindowKeyboard<WindowSession>>(
+      std::move(session), std::move(request.outside_keyboard));
 }
 
 }  // namespace zant::host

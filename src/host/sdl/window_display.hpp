@@ -10,15 +10,13 @@
 // for a key sleeps until something happens: on X11 on the window's connection itself,
 // elsewhere in SDL's own wait; a key, an expose, a resize, the close or a signal ends
 // the wait. Alt+Enter toggles full screen (by the window manager, or where there is
-// none, by covering the screen). Closing the window ends the keyboard, which the
+// none, by covering the screen). The display and the keyboard are the ones every
+// window has (window_devices.hpp): closing the window ends the keyboard, which the
 // program takes as the end of input.
 //
-// Implements [x] VideoService: the graphics mode, in a window
-//            [ ] VideoService: a text mode of its own (the start-up text mode stays
-//                where the program was started and is left alone)
-//            [x] KeyboardService (the window's keys while it is open, the outside
-//                keyboard's otherwise), its waits asleep until something happens
-// Pairs with itself; built into zant_window.so and opened through window_module.hpp.
+// Implements [x] the window system's session of WindowDisplay and WindowKeyboard
+// (SDL2), its waits asleep until something happens
+// Built into zant_window.so and opened through window_module.hpp.
 #pragma once
 
 #include <memory>

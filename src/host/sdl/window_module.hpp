@@ -17,7 +17,8 @@
 
 namespace zant::host {
 
-// Raised whenever the structures below change.
+// Increased whenever a structure below changes, so that a module of another build is
+// refused rather than misread.
 inline constexpr int kWindowModuleVersion = 1;
 
 // The name the module's entry is exported under.

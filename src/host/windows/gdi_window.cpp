@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/window_devices.hpp"
 #include "host/windows/windows_keys.hpp"
 
 namespace zant::host {
@@ -18,6 +19,8 @@ constexpr const wchar_t* kWindowTitle = L"zant";
 constexpr int kIconResource = 1;
 constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFullScreenStyle = WS_POPUP;
+// How long a wait lasts while no window is open and no keyboard is outside it.
+constexpr DWORD kIdleSliceMs = 100;
 
 // The one-bit DIB of the page: rows from the top, eight pixels to a byte, bit 7 the
 // leftmost, as the raster holds them; palette entry 1 bright white.
@@ -135,6 +138,13 @@ class WindowSession {
 
   // Handles every message that has come; when none has, waits up to `timeout_ms` for
   // one and handles what came.
+  // Handles the window's messages, waiting until one comes.
+  void wait_for_events() { pump(INFINITE); }
+  // Handles those that have come, without waiting.
+  void take_events() { pump(0); }
+  // No window and no keyboard outside it: nothing can end the wait, so it is slowed.
+  void idle() { pump(kIdleSliceMs); }
+
   void pump(DWORD timeout_ms) {
     if (dispatch_messages() || timeout_ms == 0) return;
     if (MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms, QS_ALLINPUT) == WAIT_OBJECT_0) {
@@ -349,81 +359,6 @@ class WindowSession {
   std::deque<Keystroke> keys_;
 };
 
-class WindowDisplay final : public VideoService {
- public:
-  explicit WindowDisplay(std::shared_ptr<WindowSession> session) : session_(std::move(session)) {}
-
-  // The start-up state, kind and equipment byte are the defaults': a colour display
-  // in 80 x 25 text.
-  void enter_graphics_mode() override { session_->open(); }
-  void show(const Raster& raster) override { session_->show(raster); }
-  void set_video_mode(const VideoState& state) override {
-    if (state.mode == VideoMode::graphics_640x200) {
-      session_->open();
-    } else {
-      session_->close();
-    }
-  }
-
- private:
-  std::shared_ptr<WindowSession> session_;
-};
-
-class WindowKeyboard final : public KeyboardService {
- public:
-  WindowKeyboard(std::shared_ptr<WindowSession> session, std::unique_ptr<KeyboardService> outside)
-      : session_(std::move(session)), outside_(std::move(outside)) {}
-
-  KeyAvailability keystroke_waiting() override {
-    if (!session_->is_open()) return outside_keystroke_waiting();
-    if (session_->keys().empty() && !session_->closed_by_user()) {
-      session_->pump(kWindowKeyWaitSliceMs);
-    }
-    if (!session_->keys().empty()) return KeyAvailability::waiting;
-    return session_->closed_by_user() ? KeyAvailability::closed : KeyAvailability::none;
-  }
-
-  Keystroke take_keystroke() override {
-    if (!session_->is_open()) return outside_ ? outside_->take_keystroke() : Keystroke{};
-    std::deque<Keystroke>& keys = session_->keys();
-    if (keys.empty()) return Keystroke{};
-    const Keystroke key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-
-  void flush() override {
-    if (!session_->is_open()) {
-      if (outside_) outside_->flush();
-      return;
-    }
-    session_->pump(0);
-    session_->keys().clear();
-  }
-
-  std::optional<Keystroke> wait_keystroke() override {
-    if (!session_->is_open()) {
-      if (outside_) return outside_->wait_keystroke();
-      return std::nullopt;
-    }
-    while (session_->keys().empty()) {
-      if (session_->closed_by_user()) return std::nullopt;
-      session_->pump(kWindowKeyWaitSliceMs);
-    }
-    return take_keystroke();
-  }
-
- private:
-  KeyAvailability outside_keystroke_waiting() {
-    if (outside_) return outside_->keystroke_waiting();
-    session_->pump(kWindowKeyWaitSliceMs);
-    return KeyAvailability::none;
-  }
-
-  std::shared_ptr<WindowSession> session_;
-  std::unique_ptr<KeyboardService> outside_;
-};
-
 }  // namespace
 
 Result<WindowDevices> open_gdi_window(PixelShape shape,
@@ -431,9 +366,9 @@ Result<WindowDevices> open_gdi_window(PixelShape shape,
   auto session = std::make_shared<WindowSession>(shape);
   if (std::optional<std::string> failure = session->prepare()) return Failure{*failure};
   WindowDevices devices;
-  devices.video = std::make_unique<WindowDisplay>(session);
-  devices.keyboard =
-      std::make_unique<WindowKeyboard>(std::move(session), std::move(outside_keyboard));
+  devices.video = std::make_unique<WindowDisplay<WindowSession>>(session);
+  devices.keyboard = std::make_unique<WindowKeyboard<WindowSession>>(std::move(session),
+                                                                     std::move(outside_keyboard));
   return devices;
 }
 

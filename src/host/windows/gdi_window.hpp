@@ -9,15 +9,11 @@
 // WM_PAINT, which a new page asks for. Keys come from WM_KEYDOWN and WM_SYSKEYDOWN,
 // whose lParam holds the key's make code and E0 flag, through the PC key table; the
 // character a key types (the layout's, or one composed with Alt and the keypad) from
-// WM_CHAR. Waiting for a key waits on the window's messages, up to kWindowKeyWaitSliceMs
-// at a time, any message ending the wait at once. Closing the window ends the keyboard,
-// which the program takes as the end of input.
+// WM_CHAR. Waiting for a key sleeps on the window's messages until one comes. The
+// display and the keyboard are the ones every window has (window_devices.hpp).
 //
-// Implements [x] VideoService (window; no text mode of its own: the start-up text mode
-//                stays where the program was started and is left alone)
-//            [x] KeyboardService (the window's keys while it is open, the outside
-//                keyboard's otherwise)
-// Pairs with itself.
+// Implements [x] the window system's session of WindowDisplay and WindowKeyboard
+// Pairs with the Windows host's assembly.
 #pragma once
 
 #include <memory>
@@ -27,8 +23,6 @@
 #include "platform/platform.hpp"
 
 namespace zant::host {
-
-inline constexpr unsigned kWindowKeyWaitSliceMs = 100;
 
 struct WindowDevices {
   std::unique_ptr<VideoService> video;
