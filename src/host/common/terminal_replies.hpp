@@ -1,9 +1,9 @@
 // Separates the terminal's answers to the display's start-up question from the keys
 // typed meanwhile.
 //
-// The question is: kitty's graphics query, XTSMGRAPHICS for the sixel graphics area
-// (CSI ? 2 ; 1 ; 0 S), the text area in pixels (CSI 14 t), and last Primary Device
-// Attributes (CSI c). Terminals answer in order and every terminal answers DA1, so its
+// The question (graphics_question()) is: kitty's graphics query, XTSMGRAPHICS for the
+// largest sixel image (CSI ? 2 ; 4 ; 0 S), the text area in pixels (CSI 14 t), and last
+// Primary Device Attributes (CSI c). Terminals answer in order and every terminal answers DA1, so its
 // answer ends the question. The answers recognised:
 //   kitty graphics   ESC _ G keys ; message ESC \     ("OK", or an error text)
 //   DA1              CSI ? Ps ; ... c                  (sixel when a Ps after the first is 4)
@@ -65,7 +65,7 @@ struct KittyGraphicsAnswer {
 struct TerminalAnswers {
   std::optional<KittyGraphicsAnswer> kitty_graphics;
   std::optional<std::vector<int>> device_attributes;  // DA1's list, the class first
-  std::optional<PixelSize> sixel_area;                // the largest sixel image; only when granted
+  std::optional<PixelSize> sixel_area;                // the sixel graphics size; only when granted
   std::optional<PixelSize> text_area;                 // the text area in pixels
 
   // DA1 lists sixel graphics (4).
