@@ -15,6 +15,8 @@ namespace {
 // nothing scrolls; reset (every terminal's default), it goes from the cursor.
 constexpr std::string_view kSixelFromTopLeft = "\x1b[?80h";
 constexpr std::string_view kSixelFromCursor = "\x1b[?80l";
+// mlterm shows the cursor again after a sixel image; it must stay hidden on the page.
+constexpr std::string_view kHideCursor = "\x1b[?25l";
 
 // The image goes to the outer terminal, whose own sequences these are: tmux's terminal
 // description would not do.
@@ -114,9 +116,11 @@ std::string TerminalPixels::image_bytes(const Raster& page, const PagePlacement&
   }
   const std::string image = encode_sixel(page, placement.image, SixelOrigin::area);
   if (placement.from_screen_top_left) {
-    return std::string(kSixelFromTopLeft) + image + std::string(kSixelFromCursor);
+    return std::string(kSixelFromTopLeft) + image + std::string(kSixelFromCursor) +
+           std::string(kHideCursor);
   }
-  return move_to(placement.cell) + std::string(kSixelFromCursor) + image;
+  return move_to(placement.cell) + std::string(kSixelFromCursor) + image +
+         std::string(kHideCursor);
 }
 
 bool TerminalPixels::draw(const Raster& page, bool resized) {
