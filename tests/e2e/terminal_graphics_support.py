@@ -134,20 +134,23 @@ def page_size(room_w, room_h, shape):
 def expected_image(size, shape, sixel_limit):
     """(x, y, width, height, scale) of the page in the text area, or None for the cells.
 
-    Centred in the text area (whole cells). A sixel image drawn from the screen's top-left
-    carries its offset; when that would take it past the terminal's largest sixel image it
-    goes from its own cell instead, no more than a cell less a pixel larger than the page,
-    and ends above the last row, which the cursor would otherwise scroll.
+    Centred in the text area (whole cells), at the largest size within the terminal's
+    largest sixel image, drawn from its own cell (which adds less than a cell to the
+    image) where it ends above the last row, or from the screen's top-left (which adds the
+    whole offset); where neither stays inside the largest image, from its cell, no lower
+    than above the last row, which the cursor below a sixel image would scroll.
     """
     text_w, text_h = size.columns * size.cell_w, size.rows * size.cell_h
     limit_w, limit_h = sixel_limit or (text_w, text_h)
+    above_last_row = (size.rows - 1) * size.cell_h
     found = page_size(min(text_w, limit_w), min(text_h, limit_h), shape)
     if found:
         scale, w, h = found
         x, y = (text_w - w) // 2, (text_h - h) // 2
-        if x + w <= limit_w and y + h <= limit_h:
+        from_its_cell = (y + h <= above_last_row and x % size.cell_w + w <= limit_w and
+                         y % size.cell_h + h <= limit_h)
+        if from_its_cell or (x + w <= limit_w and y + h <= limit_h):
             return x, y, w, h, scale
-    above_last_row = (size.rows - 1) * size.cell_h
     found = page_size(min(text_w, limit_w - size.cell_w + 1),
                       min(above_last_row, limit_h - size.cell_h + 1), shape)
     if found:
@@ -226,20 +229,22 @@ def compare_image(screen, origin, image, page):
     return None
 
 
-def first_lit_outside(screen, origin, area, image):
-    """The first pixel of the text area outside the image that is not black, or None."""
+def first_lit_outside(screen, origin, area, image, background="black"):
+    """The first pixel of the text area outside the image that is not the terminal's
+    background (black or white), or None."""
     ox, oy = origin
     area_w, area_h = area
     x, y, w, h = image[:4]
-    black_row = screen.black * area_w
+    colour = screen.black if background == "black" else screen.white
+    plain_row = colour * area_w
     n = screen.bpp
     for t in range(area_h):
         shown = screen.row(oy + t, ox, ox + area_w)
-        if shown == black_row:
+        if shown == plain_row:
             continue
         for i in range(area_w):
             inside = x <= i < x + w and y <= t < y + h
-            if not inside and shown[n * i:n * i + n] != screen.black:
+            if not inside and shown[n * i:n * i + n] != colour:
                 return ox + i, oy + t, screen.colour(ox + i, oy + t)
     return None
 

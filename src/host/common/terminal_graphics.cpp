@@ -40,7 +40,7 @@ std::optional<bool> switch_of(std::string_view word) {
 }  // namespace
 
 std::string graphics_question() {
-  return kitty_support_query() + "\x1b[?2;4;0S\x1b[14t\x1b[c";
+  return kitty_support_query() + "\x1b[?2;4;0S\x1b[14t\x1b]11;?\x1b\\\x1b[c";
 }
 
 std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,
@@ -115,20 +115,32 @@ PagePlacement from_screen_top_left(const GraphicsFit& fit, PixelSize origin_px) 
   return placement;
 }
 
+bool fits_in(const PixelRect& image, PixelSize bound) {
+  return image.x_px + image.width_px <= bound.width_px &&
+         image.y_px + image.height_px <= bound.height_px;
+}
+
 std::optional<PagePlacement> place_sixel(PixelSize text, PixelSize cell, PixelSize bound,
                                          PixelShape shape, const WindowSize& window,
                                          CellOffset origin) {
   const PixelSize origin_px{origin.columns * cell.width_px, origin.rows * cell.height_px};
+  const int above_last_row_px = (window.rows - 1) * cell.height_px;
   if (const auto fit = centred_fit(smaller(text, bound), text, shape)) {
-    const PixelRect& image = fit->image;
-    if (origin_px.width_px + image.x_px + image.width_px <= bound.width_px &&
-        origin_px.height_px + image.y_px + image.height_px <= bound.height_px) {
-      return from_screen_top_left(*fit, origin_px);
+    // From its own cell, the image carries no more than the rest of a cell undrawn:
+    // terminals draw undrawn pixels slowly (xterm takes as long again for the offset of
+    // a centred page as for the page itself). That needs the last row clear.
+    const PagePlacement from_its_cell = from_cell(*fit, cell, origin);
+    if (fit->image.y_px + fit->image.height_px <= above_last_row_px &&
+        fits_in(from_its_cell.image.image, bound)) {
+      return from_its_cell;
     }
+    PixelRect whole = fit->image;
+    whole.x_px += origin_px.width_px;
+    whole.y_px += origin_px.height_px;
+    if (fits_in(whole, bound)) return from_screen_top_left(*fit, origin_px);
   }
   // Too far from the top-left for the terminal's largest image: from the image's own
-  // cell, which adds at most a cell less a pixel to the image, and clear of the last row.
-  const int above_last_row_px = (window.rows - 1) * cell.height_px;
+  // cell, at a size that leaves room for the rest of a cell, clear of the last row.
   const PixelSize room{std::min(text.width_px, bound.width_px - cell.width_px + 1),
                        std::min(above_last_row_px, bound.height_px - cell.height_px + 1)};
   if (const auto fit = centred_fit(room, text, shape, above_last_row_px)) {

@@ -43,8 +43,8 @@ namespace zant::host {
 enum class PixelProtocol : std::uint8_t { sixel, kitty };
 
 // kitty's graphics query, XTSMGRAPHICS for the largest sixel image (CSI ? 2 ; 4 ; 0 S),
-// the text area in pixels (CSI 14 t) and Primary Device Attributes (CSI c) last, whose
-// answer ends the question.
+// the text area in pixels (CSI 14 t), the background colour (OSC 11) and Primary Device
+// Attributes (CSI c) last, whose answer ends the question.
 std::string graphics_question();
 
 // How the page is to be shown: nothing for the cells.
@@ -80,8 +80,9 @@ struct CellOffset {
 struct PagePlacement {
   GraphicsFit fit;  // the image, and its offset from the text area's top-left
   // Sixel only: the image goes to the screen's top-left with the offset carried inside it
-  // as undrawn pixels (DECSDM set, SixelOrigin::area): nothing moves or scrolls.
-  // Otherwise it goes from the cell below, with the rest of the offset in `image`.
+  // as undrawn pixels (DECSDM set, SixelOrigin::area): nothing moves or scrolls, but
+  // terminals are slow to draw undrawn pixels. Otherwise it goes from the cell below,
+  // with the rest of the offset, less than a cell, in `image`.
   bool from_screen_top_left = false;
   CellOffset cell;    // from the screen's top-left, the pane's place included
   GraphicsFit image;  // what is encoded: the fit with the offset from where it goes
@@ -91,10 +92,12 @@ struct PagePlacement {
 // The page in a text area of `window`'s cells of `cell` pixels, whose top-left cell is
 // `origin` (a tmux pane's place; 0, 0 otherwise); nothing when it does not fit, and
 // the cells are to show it. The image is centred in the text area at the largest size
-// the rule of fit_page_graphics allows. A sixel image is bounded by the largest the
-// terminal answered it draws: from the screen's top-left when the whole of it, offset
-// included, stays inside that, else from the cell where it begins, and then never
-// reaching the last row, since the cursor goes below a sixel image and would scroll it.
+// the rule of fit_page_graphics allows. kitty's goes from its cell. A sixel image is
+// bounded by the largest the terminal answered it draws, and goes from its cell where
+// it ends above the last row (the cursor goes below a sixel image and would scroll it
+// there), else from the screen's top-left, its whole offset inside it, where that stays
+// inside the bound; else, smaller or off centre, from its cell above the last row; else
+// in the top-left corner that the bound holds.
 std::optional<PagePlacement> place_page(PixelProtocol protocol, const WindowSize& window,
                                         PixelSize cell, const TerminalAnswers& answers,
                                         PixelShape shape, CellOffset origin = {});

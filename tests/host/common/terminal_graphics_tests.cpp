@@ -118,9 +118,10 @@ struct PlaceCase {
 };
 
 // The page in terminals of these sizes. A wrong placement overflows the terminal's
-// largest sixel image (xterm cuts it off), lets a sixel image reach the last row (the
-// cursor goes below it and the screen scrolls), is off centre, forgets a tmux pane's
-// place, or shows pixels where the page does not fit.
+// largest sixel image (xterm cuts it off), lets a sixel image drawn from its cell reach
+// the last row (the cursor goes below it and the screen scrolls), carries a whole offset
+// of undrawn pixels where a cell's rest would do (slow to draw), is off centre, forgets
+// a tmux pane's place, or shows pixels where the page does not fit.
 TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
   const PixelShape tall = PixelShape::tall;
   const PixelShape square = PixelShape::square;
@@ -133,22 +134,29 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
        kXtermVt340,
        tall,
        {},
-       at_top_left(1, {40, 20, 640, 480}, {40, 20, 640, 480}),
+       from_cell(1, {40, 20, 640, 480}, {1, 6}, 4, 7),
        "xterm 120 x 40"},
+      {sixel,
+       {38, 120, 724, 498},
+       kXtermVt340,
+       tall,
+       {},
+       at_top_left(1, {40, 7, 640, 480}, {40, 7, 640, 480}),
+       "xterm 120 x 38: from its cell the page would reach the last row"},
       {sixel,
        {40, 120, 724, 524},
        kXtermVt340,
        square,
        {},
-       at_top_left(1, {40, 160, 640, 200}, {40, 160, 640, 200}),
+       from_cell(1, {40, 160, 640, 200}, {12, 6}, 4, 4),
        "xterm 120 x 40, square"},
       {sixel,
        {76, 166, 1000, 1000},
        kXtermVt340,
        tall,
        {},
-       at_top_left(1, {178, 254, 640, 480}, {178, 254, 640, 480}),
-       "the image ends inside xterm's largest"},
+       from_cell(1, {178, 254, 640, 480}, {19, 29}, 4, 7),
+       "xterm 166 x 76"},
       // 1914 x 1066: centred, the image would end at x 1277, past xterm's 1000; from
       // its cell (22, 106) it is 641 x 487.
       {sixel,
@@ -202,7 +210,7 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
        kMlterm,
        tall,
        {},
-       at_top_left(1, {180, 45, 640, 480}, {180, 45, 640, 480}),
+       from_cell(1, {180, 45, 640, 480}, {2, 18}, 0, 7),
        "mlterm 100 x 30"},
       {kitty,
        {38, 111, 999, 684},
@@ -247,7 +255,7 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
        kXtermVt340,
        tall,
        {1, 0},
-       at_top_left(1, {40, 13, 640, 480}, {40, 26, 640, 480}),
+       from_cell(1, {40, 13, 640, 480}, {2, 6}, 4, 0),
        "a tmux pane below the status line"},
       {kitty,
        {37, 111, 999, 666},
