@@ -50,7 +50,7 @@ def check(condition, message):
 
 # ---- what a run must show --------------------------------------------------------------
 
-def page_shown(run, shape, what):
+def page_shown(run, shape, what, background="black"):
     """The page as pixels, exactly, at the size the terminal has now; returns the image."""
     seen = {}
 
@@ -66,9 +66,10 @@ def page_shown(run, shape, what):
         wrong = g.compare_image(screen, origin, image, PAGE)
         if wrong:
             return wrong
-        stray = g.first_lit_outside(screen, origin, area, image)
+        stray = g.first_lit_outside(screen, origin, area, image, background)
         if stray:
-            return "the screen at (%d, %d) outside the image is %r, not black" % stray
+            return "the screen at (%d, %d) outside the image is %r, not %s" % (stray +
+                                                                               (background,))
         return None
 
     found = g.wait_for(complaint)
@@ -208,6 +209,21 @@ def forced_cells(emulator):
     with_run(emulator, "4:3", body, env={"ZANT_GRAPHICS": "cells"})
 
 
+def xterm_on_white():
+    # xterm's own colours, black on white: the page's black must be drawn, not left to
+    # the background.
+    white = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
+        "-ti", "vt340", "-b", "2", "-bg", "white", "-fg", "black",
+        "-geometry", "%dx%d" % (columns, rows), "-e", script], sixel_limit=(1000, 1000))
+
+    def body(run):
+        page_shown(run, "4:3", "xterm on white", background="white")
+        run.press("x")
+        check(run.status() == 0, "xterm on white: exit status %s" % run.file("status"))
+
+    with_run(white, "4:3", body)
+
+
 def xterm_without_sixel():
     # Debian's xterm is a VT420 unless asked: DA1 lists no sixel.
     plain = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
@@ -252,6 +268,7 @@ def main():
     if g.XTERM in emulators:
         cases.append(("xterm: ZANT_GRAPHICS=cells", lambda: forced_cells(g.XTERM)))
         cases.append(("xterm as a VT420: the cells", xterm_without_sixel))
+        cases.append(("xterm on a white background: the black drawn", xterm_on_white))
         if shutil.which("tmux"):
             cases.append(("xterm, tmux with allow-passthrough on: sixel through it",
                           lambda: through_tmux(True)))

@@ -114,13 +114,16 @@ std::string TerminalPixels::image_bytes(const Raster& page, const PagePlacement&
     if (image.empty()) return {};
     return move_to(placement.cell) + image;
   }
-  const std::string image = encode_sixel(page, placement.image, SixelOrigin::area);
+  // The screen was just cleared: where its background is black, the page's black is
+  // there already. Not through tmux, whose clearing of the pane need not erase an image.
+  const SixelBlack black =
+      answers_.background_black() && !route_.through_tmux ? SixelBlack::left : SixelBlack::drawn;
+  const std::string image = encode_sixel(page, placement.image, SixelOrigin::area, black);
   if (placement.from_screen_top_left) {
     return std::string(kSixelFromTopLeft) + image + std::string(kSixelFromCursor) +
            std::string(kHideCursor);
   }
-  return move_to(placement.cell) + std::string(kSixelFromCursor) + image +
-         std::string(kHideCursor);
+  return move_to(placement.cell) + std::string(kSixelFromCursor) + image + std::string(kHideCursor);
 }
 
 bool TerminalPixels::draw(const Raster& page, bool resized) {
