@@ -127,8 +127,8 @@ std::optional<PagePlacement> place_sixel(PixelSize text, PixelSize cell, PixelSi
   const int above_last_row_px = (window.rows - 1) * cell.height_px;
   if (const auto fit = centred_fit(smaller(text, bound), text, shape)) {
     // From its own cell, the image carries no more than the rest of a cell undrawn:
-    // terminals draw undrawn pixels slowly (xterm takes as long again for the offset of
-    // a centred page as for the page itself). That needs the last row clear.
+    // terminals (xterm among them) are slow to draw a large area of undrawn pixels, such
+    // as the whole offset of a centred page. That needs the last row clear.
     const PagePlacement from_its_cell = from_cell(*fit, cell, origin);
     if (fit->image.y_px + fit->image.height_px <= above_last_row_px &&
         fits_in(from_its_cell.image.image, bound)) {
