@@ -67,17 +67,17 @@ void TerminalDisplay::enter_graphics_mode() {
   if (in_graphics_mode_) return;
   // Raw from here on, so that the page is not disturbed by echoed keys.
   (void)screen_->session().make_raw();
-  if (!asked_) {
-    // Asked before the screen changes, so that the terminal has nothing else to do
-    // before it answers.
-    asked_ = true;
-    pixels_ = TerminalPixels::open(*screen_, graphics_);
-  }
   screen_->take_and_clear();
   screen_->hide_cursor();
   if (!utf8_) screen_->write(screen_->description().enable_line_drawing());
   in_graphics_mode_ = true;
   drawn_.reset();
+  if (!asked_) {
+    // On the run's screen, so that a terminal that shows what it does not understand
+    // of the question shows it there, where the page is drawn over it.
+    asked_ = true;
+    pixels_ = TerminalPixels::open(*screen_, graphics_);
+  }
 }
 
 void TerminalDisplay::show(const Raster& raster) {
