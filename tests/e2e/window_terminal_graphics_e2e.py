@@ -201,6 +201,17 @@ def ended_by_a_signal(emulator):
     with_run(emulator, "4:3", body)
 
 
+def forced(emulator, choice):
+    # Nothing is asked: the page is drawn at the size the system gives, its black drawn.
+    what = "%s with ZANT_GRAPHICS=%s" % (emulator.name, choice)
+
+    def body(run):
+        page_shown(run, "4:3", what)
+        ends_and_gives_back(run, what)
+
+    with_run(emulator, "4:3", body, env={"ZANT_GRAPHICS": choice})
+
+
 def forced_cells(emulator):
     def body(run):
         cells_shown(run, emulator.name + " with ZANT_GRAPHICS=cells")
@@ -265,8 +276,11 @@ def main():
         cases.append(("%s: square pixels" % emulator.name, lambda e=emulator: square(e)))
         cases.append(("%s: SIGTERM at the page" % emulator.name,
                       lambda e=emulator: ended_by_a_signal(e)))
+    if g.KITTY in emulators:
+        cases.append(("kitty: ZANT_GRAPHICS=kitty", lambda: forced(g.KITTY, "kitty")))
     if g.XTERM in emulators:
         cases.append(("xterm: ZANT_GRAPHICS=cells", lambda: forced_cells(g.XTERM)))
+        cases.append(("xterm: ZANT_GRAPHICS=sixel", lambda: forced(g.XTERM, "sixel")))
         cases.append(("xterm as a VT420: the cells", xterm_without_sixel))
         cases.append(("xterm on a white background: the black drawn", xterm_on_white))
         if shutil.which("tmux"):
