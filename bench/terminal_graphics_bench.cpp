@@ -43,6 +43,20 @@ void BM_SixelOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_SixelOurs)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The same page for a screen cleared to black: its black left undrawn.
+void BM_SixelOursBlackLeft(benchmark::State& state) {
+  const GraphicsFit fit = fit_at_scale(state.range(0));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string sixel =
+        encode_sixel(calendar_page(), fit, SixelOrigin::cursor, SixelBlack::left);
+    bytes = sixel.size();
+    benchmark::DoNotOptimize(sixel.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SixelOursBlackLeft)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 void BM_KittyPage(benchmark::State& state) {
   const GraphicsFit fit = fit_at_scale(state.range(0));
   std::size_t bytes = 0;

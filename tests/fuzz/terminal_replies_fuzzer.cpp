@@ -77,6 +77,9 @@ void check_shapes(const Outcome& outcome) {
       case ReplyKind::text_area:
         shaped = starts("\x1b[4;") && bytes.back() == 't';
         break;
+      case ReplyKind::background_colour:
+        shaped = starts("\x1b]11;") && (bytes.back() == '\a' || bytes.ends_with("\x1b\\"));
+        break;
     }
     if (!shaped) property_failed("an answer without its kind's shape");
   }

@@ -1,6 +1,8 @@
-// How it works: the page is widened and heightened into packed rows (an image row that
-// shows the same page row as the one above it is a copy of it), made a PNG by the
-// snapshot's writer, base64-encoded, and cut into chunks. Every chunk but the first
+// How it works: the page is widened and heightened into packed rows (each byte through a
+// table of what it becomes at the scale; an image row that shows the same page row as
+// the one above it is a copy of it), made a PNG by the snapshot's writer at its quickest
+// (the repeated rows filtered to zeros, runs of one byte compressed), base64-encoded,
+// and cut into chunks. Every chunk but the first
 // carries only "m" and "q", as the protocol asks of continuation chunks.
 #include "host/common/kitty_image.hpp"
 
@@ -47,18 +49,30 @@ void put_chunk(std::string& out, std::string_view keys, std::string_view payload
   out += "\x1b\\";
 }
 
-// One page row widened `scale` times into `out` (80 * scale bytes).
-void widen_row(std::span<const std::uint8_t, Raster::kBytesPerRow> row, int scale,
-               std::span<std::uint8_t> out) {
-  std::fill(out.begin(), out.end(), std::uint8_t{0});
-  std::size_t bit_at = 0;
-  for (const std::uint8_t byte : row) {
+// What each byte of a page row becomes when every pixel is widened `scale` times:
+// `scale` bytes, the leftmost first.
+std::vector<std::uint8_t> widened_bytes(int scale) {
+  const auto width = static_cast<std::size_t>(scale);
+  std::vector<std::uint8_t> table(256 * width, 0);
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    std::uint8_t* const out = table.data() + byte * width;
+    std::size_t bit_at = 0;
     for (int bit = 7; bit >= 0; --bit) {
-      const bool white = ((byte >> bit) & 1) != 0;
-      for (int copy = 0; copy < scale; ++copy, ++bit_at) {
+      const bool white = ((byte >> bit) & 1u) != 0;
+      for (std::size_t copy = 0; copy < width; ++copy, ++bit_at) {
         if (white) out[bit_at / 8] |= static_cast<std::uint8_t>(0x80u >> (bit_at % 8));
       }
     }
+  }
+  return table;
+}
+
+// One page row widened into `out` (80 * scale bytes) through the table of its scale.
+void widen_row(std::span<const std::uint8_t, Raster::kBytesPerRow> row,
+               std::span<const std::uint8_t> table, std::size_t scale,
+               std::span<std::uint8_t> out) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    std::copy_n(table.data() + std::size_t{row[i]} * scale, scale, out.data() + i * scale);
   }
 }
 
@@ -68,6 +82,7 @@ std::vector<std::uint8_t> scaled_page_rows(const Raster& page, const GraphicsFit
   const std::size_t row_bytes = static_cast<std::size_t>(Raster::kBytesPerRow * fit.scale);
   const int height = fit.image.height_px;
   std::vector<std::uint8_t> rows(row_bytes * static_cast<std::size_t>(height));
+  const std::vector<std::uint8_t> table = widened_bytes(fit.scale);
   int widened = -1;  // the page row that the last image row shows
   for (int y = 0; y < height; ++y) {
     const auto out =
@@ -76,7 +91,7 @@ std::vector<std::uint8_t> scaled_page_rows(const Raster& page, const GraphicsFit
     if (page_row == widened) {
       std::copy_n(out.data() - row_bytes, row_bytes, out.data());
     } else {
-      widen_row(page.row(page_row), fit.scale, out);
+      widen_row(page.row(page_row), table, static_cast<std::size_t>(fit.scale), out);
       widened = page_row;
     }
   }
@@ -85,9 +100,10 @@ std::vector<std::uint8_t> scaled_page_rows(const Raster& page, const GraphicsFit
 
 std::string kitty_show_page(const Raster& page, const GraphicsFit& fit,
                             const KittyPlacement& placement) {
-  const std::vector<std::uint8_t> png = encode_two_colour_png(
-      fit.image.width_px, fit.image.height_px,
-      static_cast<std::size_t>(Raster::kBytesPerRow * fit.scale), scaled_page_rows(page, fit));
+  const std::vector<std::uint8_t> png =
+      encode_two_colour_png(fit.image.width_px, fit.image.height_px,
+                            static_cast<std::size_t>(Raster::kBytesPerRow * fit.scale),
+                            scaled_page_rows(page, fit), PngEffort::quickest);
   if (png.empty()) return {};
   const std::string payload = base64(png);
   std::string out;

@@ -14,11 +14,16 @@
 
 namespace zant::host {
 
+// How hard zlib tries: the smallest file (for files kept), or the quickest (for an image
+// sent to a terminal and drawn at once, where the time counts and a few bytes do not).
+enum class PngEffort : std::uint8_t { smallest, quickest };
+
 // The PNG file of an image `width_px` x `height_px` whose rows are given packed, eight
 // pixels to a byte with the leftmost in bit 7, `row_bytes` bytes a row one after the
 // other. Empty when the sizes do not fit the bytes or the compressor fails.
 std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std::size_t row_bytes,
-                                                std::span<const std::uint8_t> rows);
+                                                std::span<const std::uint8_t> rows,
+                                                PngEffort effort = PngEffort::smallest);
 
 // A grey image with an alpha channel, two bytes a pixel (grey, then opacity), rows one
 // after the other: for icons. Empty when the sizes do not fit the bytes.

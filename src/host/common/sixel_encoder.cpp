@@ -1,5 +1,6 @@
 // How it works: the image is cut into bands of six rows. Each band is first filled with
-// colour 0 (one run across the whole width), and colour 1 is drawn over it: a sixel
+// colour 0 (one run across the whole width; left out when black is left undrawn), and
+// colour 1 is drawn over it: a sixel
 // terminal keeps the last colour drawn on a pixel, so black needs no pattern of its own
 // and costs a few bytes a band. For colour 1 the band's six page rows are looked up
 // through the fit's row mapping, and one sixel value (bit k for the band's row k) is made
@@ -79,13 +80,16 @@ void put_run(std::string& out, std::uint8_t value, int count) {
 }
 
 // Writes colour 1's line of a band, `left_px` columns in, each page column `scale` image
-// columns wide, after the band's colour-0 line; nothing when the line would draw no pixel.
-void put_colour_one_line(std::string& out, const BandValues& values, int scale, int left_px) {
+// columns wide, after the band's colour-0 line when it has one; nothing when the line
+// would draw no pixel.
+void put_colour_one_line(std::string& out, const BandValues& values, int scale, int left_px,
+                         bool after_colour_zero) {
   const auto last =
       std::find_if(values.rbegin(), values.rend(), [](std::uint8_t v) { return v != 0; });
   if (last == values.rend()) return;
   const auto end = last.base();
-  out += "$#1";
+  if (after_colour_zero) out += "$";
+  out += "#1";
   put_run(out, 0, left_px);
   for (auto run = values.begin(); run != end;) {
     const auto next = std::find_if(run + 1, end, [&](std::uint8_t v) { return v != *run; });
@@ -104,7 +108,9 @@ void put_header(std::string& out, int width_px, int height_px) {
 
 }  // namespace
 
-std::string encode_sixel(const Raster& page, const GraphicsFit& fit, SixelOrigin origin) {
+std::string encode_sixel(const Raster& page, const GraphicsFit& fit, SixelOrigin origin,
+                         SixelBlack black) {
+  const bool draw_black = black == SixelBlack::drawn;
   const bool offset = origin == SixelOrigin::area;
   const int left_px = offset ? fit.image.x_px : 0;
   const int above_px = offset ? fit.image.y_px : 0;
@@ -127,10 +133,12 @@ std::string encode_sixel(const Raster& page, const GraphicsFit& fit, SixelOrigin
     }
     if (image_rows == 0) continue;  // a band of the offset above the image
     colour_one_values(rows, values);
-    out += "#0";
-    put_run(out, 0, left_px);
-    put_run(out, static_cast<std::uint8_t>(image_rows), fit.image.width_px);
-    put_colour_one_line(out, values, fit.scale, left_px);
+    if (draw_black) {
+      out += "#0";
+      put_run(out, 0, left_px);
+      put_run(out, static_cast<std::uint8_t>(image_rows), fit.image.width_px);
+    }
+    put_colour_one_line(out, values, fit.scale, left_px, draw_black);
   }
   out += "\x1b\\";
   return out;

@@ -11,8 +11,10 @@
 //   colour 1 drawn over it ("#1 ..." with "!n" repeats), "-" between bands
 //   ESC \                       the end
 // Every pixel of the image is drawn, black ones too, so that black comes out black
-// whatever the terminal's background and whatever was on the screen before. No pixel is
-// drawn below row H, also when H is not a multiple of six. Nothing else is written: the
+// whatever the terminal's background and whatever was on the screen before; unless the
+// caller knows the screen under the image is black already (SixelBlack::left), since
+// terminals draw an image the quicker the fewer pixels it draws. No pixel is drawn below
+// row H, also when H is not a multiple of six. Nothing else is written: the
 // caller sets or resets DECSDM, places the cursor, and deals with where the terminal
 // leaves the cursor afterwards.
 //
@@ -40,7 +42,14 @@ enum class SixelOrigin : std::uint8_t {
   area,
 };
 
+// What the image does with the page's black pixels.
+enum class SixelBlack : std::uint8_t {
+  drawn,  // drawn in colour 0: black whatever the screen shows there
+  left,   // left undrawn, for a screen cleared to a background of exact black
+};
+
 std::string encode_sixel(const Raster& page, const GraphicsFit& fit,
-                         SixelOrigin origin = SixelOrigin::cursor);
+                         SixelOrigin origin = SixelOrigin::cursor,
+                         SixelBlack black = SixelBlack::drawn);
 
 }  // namespace zant::host

@@ -1,11 +1,12 @@
 // How it works: one handler per state. Outside a possible answer every byte but ESC is
-// a key byte. From an ESC on, bytes are held while they still fit one of the four
+// a key byte. From an ESC on, bytes are held while they still fit one of the five
 // answers' shapes; the byte that does not fit makes the held bytes key bytes and is
 // itself read again from the start, so that an ESC in it may begin the next answer.
 // A complete answer is parsed into the answers it reports.
 #include "host/common/terminal_replies.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace zant::host {
@@ -57,6 +58,34 @@ KittyGraphicsAnswer kitty_answer_of(std::string_view reply) {
   return answer;
 }
 
+constexpr std::string_view kBackgroundPrefix = "\x1b]11;";
+
+// "rgb:R/G/B", each part 1 to 4 hex digits, scaled to 16 bits.
+std::optional<RgbColour> colour_of(std::string_view text) {
+  if (!text.starts_with("rgb:")) return std::nullopt;
+  text.remove_prefix(4);
+  std::array<std::uint16_t, 3> parts{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::size_t slash = i + 1 < parts.size() ? text.find('/') : text.size();
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = text.substr(0, slash);
+    if (digits.empty() || digits.size() > 4) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char ch : digits) {
+      const int digit = ch >= '0' && ch <= '9'   ? ch - '0'
+                        : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                        : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                 : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    const std::uint32_t largest = (1u << (4 * digits.size())) - 1;
+    parts[i] = static_cast<std::uint16_t>(value * 0xFFFFu / largest);
+    text.remove_prefix(std::min(slash + 1, text.size()));
+  }
+  return RgbColour{parts[0], parts[1], parts[2]};
+}
+
 }  // namespace
 
 bool TerminalAnswers::sixel() const {
@@ -96,6 +125,12 @@ void TerminalReplyReader::take(std::uint8_t byte, Out& out) {
       return take_apc_body(byte, out);
     case State::apc_escape:
       return take_apc_escape(byte, out);
+    case State::osc_entry:
+      return take_osc_entry(byte, out);
+    case State::osc_body:
+      return take_osc_body(byte, out);
+    case State::osc_escape:
+      return take_osc_escape(byte, out);
   }
 }
 
@@ -110,6 +145,7 @@ void TerminalReplyReader::take_ground(std::uint8_t byte, Out& out) {
 void TerminalReplyReader::take_escape(std::uint8_t byte, Out& out) {
   if (byte == '[') return hold(byte, State::csi_entry, out);
   if (byte == '_') return hold(byte, State::apc_entry, out);
+  if (byte == ']') return hold(byte, State::osc_entry, out);
   give_up(byte, out);
 }
 
@@ -151,6 +187,29 @@ void TerminalReplyReader::take_apc_body(std::uint8_t byte, Out& out) {
 
 void TerminalReplyReader::take_apc_escape(std::uint8_t byte, Out& out) {
   if (byte == '\\') return finish(byte, ReplyKind::kitty_graphics, out);
+  restart_at_escape(byte, out);
+}
+
+void TerminalReplyReader::take_osc_entry(std::uint8_t byte, Out& out) {
+  // Only the background's answer is read: "ESC ] 11 ;".
+  if (byte != kBackgroundPrefix[held_.size()]) return give_up(byte, out);
+  hold(byte, held_.size() + 1 == kBackgroundPrefix.size() ? State::osc_body : State::osc_entry,
+       out);
+}
+
+void TerminalReplyReader::take_osc_body(std::uint8_t byte, Out& out) {
+  if (byte == '\a') return finish(byte, ReplyKind::background_colour, out);
+  if (byte == kEsc) return hold(byte, State::osc_escape, out);
+  if (byte >= 0x20 && byte <= 0x7E) return hold(byte, State::osc_body, out);
+  give_up(byte, out);
+}
+
+void TerminalReplyReader::take_osc_escape(std::uint8_t byte, Out& out) {
+  if (byte == '\\') return finish(byte, ReplyKind::background_colour, out);
+  restart_at_escape(byte, out);
+}
+
+void TerminalReplyReader::restart_at_escape(std::uint8_t byte, Out& out) {
   // Not the string's end: the ESC may begin something else, so only what came before
   // it goes out, and the ESC is read again with this byte.
   held_.pop_back();
@@ -191,6 +250,13 @@ void TerminalReplyReader::finish(std::uint8_t final_byte, ReplyKind kind, Out& o
     case ReplyKind::text_area: {
       const std::vector<int> numbers = numbers_of(reply.substr(2, reply.size() - 3));
       answers_.text_area = PixelSize{numbers[2], numbers[1]};
+      break;
+    }
+    case ReplyKind::background_colour: {
+      const std::size_t ending = reply.back() == '\a' ? 1 : 2;
+      std::string_view colour = reply.substr(kBackgroundPrefix.size());
+      colour.remove_suffix(ending);
+      if (const auto found = colour_of(colour)) answers_.background = *found;
       break;
     }
   }

@@ -1,14 +1,16 @@
 // Separates the terminal's answers to the display's start-up question from the keys
 // typed meanwhile.
 //
-// The question is: kitty's graphics query, XTSMGRAPHICS for the sixel graphics area
-// (CSI ? 2 ; 1 ; 0 S), the text area in pixels (CSI 14 t), and last Primary Device
-// Attributes (CSI c). Terminals answer in order and every terminal answers DA1, so its
-// answer ends the question. The answers recognised:
+// The question (graphics_question()) is: kitty's graphics query, XTSMGRAPHICS for the
+// largest sixel image (CSI ? 2 ; 4 ; 0 S), the text area in pixels (CSI 14 t), the
+// background colour (OSC 11 ; ?), and last Primary Device Attributes (CSI c). Terminals
+// answer in order and every terminal answers DA1, so its answer ends the question. The
+// answers recognised:
 //   kitty graphics   ESC _ G keys ; message ESC \     ("OK", or an error text)
 //   DA1              CSI ? Ps ; ... c                  (sixel when a Ps after the first is 4)
 //   XTSMGRAPHICS     CSI ? Pi ; Ps ; Pv ... S          (item 2, status 0: width ; height)
 //   text area        CSI 4 ; height ; width t
+//   background       ESC ] 11 ; rgb:R/G/B ESC \ or BEL (1 to 4 hex digits each)
 // Every other byte is a key byte and is handed out unchanged and in order, for the
 // TerminalKeyDecoder: also the bytes of a sequence that started like an answer and
 // turned out to be none (an arrow key "ESC [ A" comes out as those three bytes). The
@@ -19,8 +21,8 @@
 // never longer than kLongestReply bytes, so garbage cannot hold keys back for long, and
 // only bytes an answer may contain are held (a control character ends the wait). A lone
 // ESC (the Esc key) is held too: after a silence the caller calls release_pending().
-// Only the 7-bit forms are read (ESC [, ESC _, ESC \), which is how terminals answer
-// unless told to use 8-bit controls.
+// Only the 7-bit forms are read (ESC [, ESC _, ESC ], ESC \), which is how terminals
+// answer unless told to use 8-bit controls.
 //
 // Implements [x] terminal bytes -> answers and key bytes (pure: no terminal, no clock)
 // [ ] asking the question, the time-outs   Pairs with TerminalKeyDecoder.
@@ -44,6 +46,7 @@ enum class ReplyKind : std::uint8_t {
   device_attributes,    // CSI ? ... c
   graphics_attributes,  // CSI ? ... S
   text_area,            // CSI 4 ; h ; w t
+  background_colour,    // OSC 11 ; rgb:... ST
 };
 
 // One answer as the terminal sent it, and where it stood among the key bytes.
@@ -61,15 +64,26 @@ struct KittyGraphicsAnswer {
   friend bool operator==(const KittyGraphicsAnswer&, const KittyGraphicsAnswer&) = default;
 };
 
+// A colour as the terminal reports it, each part scaled to 16 bits.
+struct RgbColour {
+  std::uint16_t red = 0;
+  std::uint16_t green = 0;
+  std::uint16_t blue = 0;
+  friend bool operator==(const RgbColour&, const RgbColour&) = default;
+};
+
 // The latest answer of each kind.
 struct TerminalAnswers {
   std::optional<KittyGraphicsAnswer> kitty_graphics;
   std::optional<std::vector<int>> device_attributes;  // DA1's list, the class first
-  std::optional<PixelSize> sixel_area;                // the largest sixel image; only when granted
+  std::optional<PixelSize> sixel_area;                // the sixel graphics size; only when granted
   std::optional<PixelSize> text_area;                 // the text area in pixels
+  std::optional<RgbColour> background;                // the default background colour
 
   // DA1 lists sixel graphics (4).
   bool sixel() const;
+  // The background was answered, and is black exactly.
+  bool background_black() const { return background == RgbColour{}; }
 
   friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
@@ -99,6 +113,9 @@ class TerminalReplyReader {
     apc_entry,           // ESC _
     apc_body,            // ESC _ G
     apc_escape,          // ESC _ G ... ESC
+    osc_entry,           // ESC ] and as much of "11;" as came
+    osc_body,            // ESC ] 11 ;
+    osc_escape,          // ESC ] 11 ; ... ESC
   };
 
   // Where the bytes read go.
@@ -116,6 +133,12 @@ class TerminalReplyReader {
   void take_apc_entry(std::uint8_t byte, Out& out);
   void take_apc_body(std::uint8_t byte, Out& out);
   void take_apc_escape(std::uint8_t byte, Out& out);
+  void take_osc_entry(std::uint8_t byte, Out& out);
+  void take_osc_body(std::uint8_t byte, Out& out);
+  void take_osc_escape(std::uint8_t byte, Out& out);
+  // An ESC inside a string that does not end it: what came before it is keys, and the
+  // ESC is read again with `byte`.
+  void restart_at_escape(std::uint8_t byte, Out& out);
 
   // Holds a byte that may belong to an answer and moves on to `next`; a possible answer
   // grown past kLongestReply is none.

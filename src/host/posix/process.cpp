@@ -11,13 +11,14 @@
 // Every display but the window takes its keys from the controlling terminal; a window
 // started without a terminal and with /dev/null as its standard input (a desktop's
 // launcher) takes them from the window.
+#include "host/common/process.hpp"
+
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 
 #include "host/common/headless_display.hpp"
-#include "host/common/process.hpp"
 #include "host/posix/exit_guard.hpp"
 #include "host/posix/linux_os.hpp"
 #include "host/posix/terminal_description.hpp"
@@ -71,17 +72,27 @@ HostDevices headless(HeadlessDisplay::Kind kind, std::shared_ptr<TerminalSession
                      .keyboard = std::make_unique<TerminalKeyboard>(std::move(session))};
 }
 
-Result<HostDevices> terminal(std::shared_ptr<TerminalSession> session) {
+// What the settings and the environment say about the terminal's graphics.
+TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
+  return TerminalGraphicsSettings{
+      .choice = options.graphics,
+      .shape = options.shape,
+      .multiplexer = multiplexer_of(process_environment("TMUX"), process_environment("TERM")),
+      .tmux_pane = process_environment("TMUX_PANE")};
+}
+
+Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
   Result<Terminal> opened = open_terminal(session);
   if (!opened.ok()) return Failure{opened.reason()};
   auto replay = console_replay();
   auto notes = notes_of(*opened.value().description);
   auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
-                     .video = std::make_unique<TerminalDisplay>(std::move(screen)),
-                     .keyboard = std::make_unique<TerminalKeyboard>(session),
-                     .console_replay = std::move(replay),
-                     .notes = std::move(notes)};
+  return HostDevices{
+      .os = std::make_unique<LinuxOperatingSystem>(),
+      .video = std::make_unique<TerminalDisplay>(std::move(screen), graphics_settings(options)),
+      .keyboard = std::make_unique<TerminalKeyboard>(session),
+      .console_replay = std::move(replay),
+      .notes = std::move(notes)};
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
@@ -138,14 +149,14 @@ Result<HostDevices> open_host_devices(const HostOptions& options) {
     case DisplayChoice::none:
       return no_graphics(session);
     case DisplayChoice::terminal:
-      return terminal(session);
+      return terminal(options, session);
     case DisplayChoice::window:
       return window(options, session);
     case DisplayChoice::automatic:
       break;
   }
   if (Result<HostDevices> found = window(options, session); found.ok()) return found;
-  if (Result<HostDevices> found = terminal(session); found.ok()) return found;
+  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
   if (session) return no_graphics(session);
   return headless(HeadlessDisplay::Kind::offscreen, session);
 }

@@ -53,8 +53,9 @@ class DescribedTerminal final : public CellTerminal {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalScreen> screen)
-    : screen_(std::move(screen)), utf8_(locale_is_utf8()) {}
+TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalScreen> screen,
+                                 TerminalGraphicsSettings graphics)
+    : screen_(std::move(screen)), graphics_(std::move(graphics)), utf8_(locale_is_utf8()) {}
 
 TerminalDisplay::~TerminalDisplay() = default;
 
@@ -71,17 +72,36 @@ void TerminalDisplay::enter_graphics_mode() {
   if (!utf8_) screen_->write(screen_->description().enable_line_drawing());
   in_graphics_mode_ = true;
   drawn_.reset();
+  if (!asked_) {
+    // On the run's screen, so that a terminal that shows what it does not understand
+    // of the question shows it there, where the page is drawn over it.
+    asked_ = true;
+    pixels_ = TerminalPixels::open(*screen_, graphics_);
+  }
 }
 
 void TerminalDisplay::show(const Raster& raster) {
   if (!in_graphics_mode_) return;
-  if (exit_guard::take_resize()) drawn_.reset();
+  const bool resized = exit_guard::take_resize();
+  if (resized) drawn_.reset();
   if (drawn_ && *drawn_ == raster) return;
-  draw(raster);
+  draw(raster, resized);
   drawn_ = raster;
 }
 
-void TerminalDisplay::draw(const Raster& raster) {
+void TerminalDisplay::draw(const Raster& raster, bool resized) {
+  if (pixels_ && pixels_->draw(raster, resized)) {
+    showing_pixels_ = true;
+    return;
+  }
+  if (showing_pixels_) {
+    pixels_->take_away();
+    showing_pixels_ = false;
+  }
+  draw_as_cells(raster);
+}
+
+void TerminalDisplay::draw_as_cells(const Raster& raster) {
   const auto [rows, columns] = terminal_size(screen_->session().fd());
   const DescribedTerminal terminal(screen_->description(), utf8_);
   std::string frame = screen_->description().clear();
@@ -95,6 +115,7 @@ void TerminalDisplay::set_video_mode(const VideoState& /*state*/) {
   // the run found, rather than a cleared one.
   in_graphics_mode_ = false;
   drawn_.reset();
+  showing_pixels_ = false;
   screen_->give_back();
 }
 

@@ -1,14 +1,16 @@
-// The page in a character terminal: 80 x 25 cells, one terminal cell per 8 x 8 text
-// cell of the raster, drawn on the controlling terminal (/dev/tty), so it works
-// whatever the standard input and output are.
+// The page on the controlling terminal (/dev/tty), whatever the standard input and
+// output are: as its 640 x 200 pixels in a terminal that draws images (TerminalPixels),
+// else as 80 x 25 cells, one terminal cell per 8 x 8 text cell of the raster.
 //
 // The start-up text mode is the run's screen on the terminal (TerminalScreen): taken
 // at the first clear, on the alternate screen where the terminal has one, and given
 // back at every end, so that the user's screen is as it was. The graphics mode hides
-// the cursor and shows the page there, in the terminal's own colours, when the program
-// first waits; what a cell shows is CellClassifier's reading of it. The page is redrawn
-// when the terminal is resized and clipped, never wrapped, in a terminal smaller than
-// 80 x 25.
+// the cursor and shows the page there when the program first waits. Entering it the
+// first time finds out whether the terminal shows pixels; where it does not, or where
+// the page does not fit in its pixels, the cells show the page in the terminal's own
+// colours, what a cell shows being CellClassifier's reading of it, clipped, never
+// wrapped, in a terminal smaller than 80 x 25. The page is drawn again when it changed
+// and when the terminal is resized, at the new size, as pixels or cells as it now fits.
 //
 // Implements [x] VideoService (a colour display: the defaults' start-up state, kind and
 // equipment byte) [ ] KeyboardService (pairs with TerminalKeyboard on the same
@@ -18,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/posix/terminal_pixels.hpp"
 #include "host/posix/terminal_screen.hpp"
 #include "platform/platform.hpp"
 
@@ -25,7 +28,7 @@ namespace zant::host {
 
 class TerminalDisplay final : public VideoService {
  public:
-  explicit TerminalDisplay(std::unique_ptr<TerminalScreen> screen);
+  TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalGraphicsSettings graphics);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -37,11 +40,16 @@ class TerminalDisplay final : public VideoService {
   void set_cursor(TextPosition position) override;
 
  private:
-  void draw(const Raster& raster);
+  void draw(const Raster& raster, bool resized);
+  void draw_as_cells(const Raster& raster);
 
   std::unique_ptr<TerminalScreen> screen_;
+  TerminalGraphicsSettings graphics_;
   bool utf8_ = true;
   bool in_graphics_mode_ = false;
+  bool asked_ = false;                      // whether pixels_ was found out
+  std::unique_ptr<TerminalPixels> pixels_;  // when the terminal shows pixels
+  bool showing_pixels_ = false;
   std::optional<Raster> drawn_;  // what the terminal shows now
 };
 

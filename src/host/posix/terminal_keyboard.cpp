@@ -13,12 +13,51 @@ namespace zant::host {
 
 TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session,
                                    std::optional<int> longest_look_ms)
-    : session_(std::move(session)), longest_look_ms_(longest_look_ms), closed_(session_ == nullptr) {}
+    : session_(std::move(session)),
+      longest_look_ms_(longest_look_ms),
+      closed_(session_ == nullptr) {}
 
 bool TerminalKeyboard::usable() {
   if (closed_) return false;
   if (!session_->raw() && !session_->make_raw()) closed_ = true;
   return !closed_;
+}
+
+void TerminalKeyboard::decode(std::uint8_t byte) {
+  TerminalReplyReader* late = session_->late_answers();
+  if (late == nullptr) {
+    decoder_.feed(std::span<const std::uint8_t>(&byte, 1), decoded_);
+    return;
+  }
+  key_bytes_.clear();
+  late->feed(std::span<const std::uint8_t>(&byte, 1), key_bytes_);
+  if (late->question_over()) session_->stop_expecting_late_answers();
+  decoder_.feed(key_bytes_, decoded_);
+}
+
+bool TerminalKeyboard::holding() {
+  const TerminalReplyReader* late = session_->late_answers();
+  return decoder_.pending() || (late != nullptr && late->pending());
+}
+
+void TerminalKeyboard::resolve_held() {
+  if (TerminalReplyReader* late = session_->late_answers()) {
+    key_bytes_.clear();
+    late->release_pending(key_bytes_);
+    decoder_.feed(key_bytes_, decoded_);
+  }
+  decoder_.resolve_pending(decoded_);
+}
+
+bool TerminalKeyboard::take_kept_to_next_key() {
+  bool took = false;
+  while (const auto byte = session_->take_kept_key_byte()) {
+    took = true;
+    silent_ms_ = 0;
+    decoder_.feed(std::span<const std::uint8_t>(&*byte, 1), decoded_);
+    if (!decoded_.empty()) break;
+  }
+  return took;
 }
 
 bool TerminalKeyboard::read_to_next_key() {
@@ -33,17 +72,22 @@ bool TerminalKeyboard::read_to_next_key() {
     }
     if (got == 0) return true;  // nothing more for now
     silent_ms_ = 0;
-    decoder_.feed(std::span<const std::uint8_t>(&byte, 1), decoded_);
+    decode(byte);
     if (!decoded_.empty()) return true;
   }
 }
 
 bool TerminalKeyboard::gather(int timeout_ms) {
   if (!usable()) return false;
+  if (take_kept_to_next_key()) {
+    keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    decoded_.clear();
+    return true;
+  }
   if (longest_look_ms_) {
     timeout_ms = timeout_ms < 0 ? *longest_look_ms_ : std::min(timeout_ms, *longest_look_ms_);
   }
-  if (decoder_.pending()) {
+  if (holding()) {
     const int escape_left = kEscapeTimeoutMs - silent_ms_;
     timeout_ms = timeout_ms < 0 ? escape_left : std::min(timeout_ms, escape_left);
   }
@@ -53,10 +97,10 @@ bool TerminalKeyboard::gather(int timeout_ms) {
   const int ready = poll(watch, count, timeout_ms);
   if (ready < 0) return errno == EINTR || errno == EAGAIN;
   if (count == 2 && (watch[1].revents & POLLIN) != 0) exit_guard::drain_resize_notices();
-  if (ready == 0 && decoder_.pending()) {
+  if (ready == 0 && holding()) {
     silent_ms_ += std::max(timeout_ms, 0);
     if (silent_ms_ >= kEscapeTimeoutMs) {
-      decoder_.resolve_pending(decoded_);
+      resolve_held();
       silent_ms_ = 0;
     }
   }
@@ -89,6 +133,7 @@ void TerminalKeyboard::flush() {
   keys_.clear();
   decoder_ = TerminalKeyDecoder{};
   silent_ms_ = 0;
+  if (session_) session_->drop_kept_key_bytes();
   if (usable()) (void)tcflush(session_->fd(), TCIFLUSH);
 }
 

@@ -9,11 +9,14 @@
 // terminal has been silent for kEscapeTimeoutMs; a sequence that comes whole is never
 // split. Bytes are read only as far as the next key, so that keys typed ahead and not
 // taken by the program stay with the terminal for whoever reads it next (the shell).
+// The key bytes the display read while it asked the terminal its graphics question come
+// first; answers that arrive after the question's time ran out are passed over.
 //
 // Implements [x] KeyboardService   Pairs with every display but the window, and with
 // the window display as the keyboard outside the window.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -48,6 +51,16 @@ class TerminalKeyboard final : public KeyboardService {
   // Reads byte by byte until a key is complete or nothing more is there; false when
   // the terminal is gone.
   bool read_to_next_key();
+  // Decodes the key bytes the display kept, as far as the next key; false when there
+  // were none.
+  bool take_kept_to_next_key();
+  // One byte from the terminal to the decoder, through the session's reader of late
+  // answers while it has one.
+  void decode(std::uint8_t byte);
+  // Whether bytes are held that may still go on (a key's, a late answer's).
+  bool holding();
+  // The terminal stayed silent: what is held is keys after all.
+  void resolve_held();
 
   std::shared_ptr<TerminalSession> session_;
   std::optional<int> longest_look_ms_;
@@ -55,6 +68,7 @@ class TerminalKeyboard final : public KeyboardService {
   TerminalKeyDecoder decoder_;
   int silent_ms_ = 0;  // how long the decoder has held bytes with nothing more coming
   std::vector<Keystroke> decoded_;
+  std::vector<std::uint8_t> key_bytes_;  // what the reader of late answers let through
   std::deque<Keystroke> keys_;
 };
 

@@ -19,7 +19,9 @@ constexpr std::string_view kErase = "\x1b[2J";
 TerminalScreen::TerminalScreen(std::shared_ptr<TerminalSession> session,
                                std::shared_ptr<const TerminalDescription> description,
                                std::shared_ptr<ConsoleReplay> replay)
-    : session_(std::move(session)), description_(std::move(description)), replay_(std::move(replay)) {}
+    : session_(std::move(session)),
+      description_(std::move(description)),
+      replay_(std::move(replay)) {}
 
 TerminalScreen::~TerminalScreen() {
   give_back();
@@ -30,7 +32,7 @@ void TerminalScreen::write(std::string_view bytes) const {
 }
 
 void TerminalScreen::keep_exit() const {
-  std::string exit_bytes;
+  std::string exit_bytes = graphics_exit_;
   if (cursor_hidden_) exit_bytes += description_->show_cursor();
   exit_bytes += description_->leave_alternate_screen();
   exit_guard::keep_screen_exit(session_->fd(), exit_bytes);
@@ -47,9 +49,18 @@ void TerminalScreen::take_and_clear() {
   clear();
 }
 
-void TerminalScreen::clear() const {
+std::string TerminalScreen::clear_bytes() const {
   const std::string& clear = description_->clear();
-  write(clear.empty() ? std::string(kHome) + std::string(kErase) : clear);
+  return clear.empty() ? std::string(kHome) + std::string(kErase) : clear;
+}
+
+void TerminalScreen::clear() const {
+  write(clear_bytes());
+}
+
+void TerminalScreen::keep_graphics_exit(std::string bytes) {
+  graphics_exit_ = std::move(bytes);
+  if (taken_) keep_exit();
 }
 
 void TerminalScreen::hide_cursor() {
@@ -68,6 +79,7 @@ void TerminalScreen::show_cursor() {
 
 void TerminalScreen::give_back() {
   if (!taken_) return;
+  write(graphics_exit_);
   show_cursor();
   if (description_->leave_alternate_screen().empty()) {
     clear();

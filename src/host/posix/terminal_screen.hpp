@@ -3,16 +3,19 @@
 // The run takes the screen at its first clear: a terminal with an alternate screen
 // switches to it, so that everything the run shows (the page, a report and its key
 // prompt) stands there, blank at first, the cursor at the top left; a terminal without
-// one is cleared, as the PC cleared its screen. Every end leaves it: the user's screen
+// one is cleared, as the PC cleared its screen. Every end leaves it, undoing first what
+// the images changed (their sequences kept by whoever drew them): the user's screen
 // comes back exactly as it was, and the console text that must stay readable is
 // written on it again (the console replay). Until the screen is left, the exit guard
 // knows how to leave it, so that a fatal signal leaves it too.
 //
-// Implements [x] alternate screen, clear, cursor visibility and their undoing
+// Implements [x] alternate screen, clear, cursor visibility, the images' modes and their
+// undoing
 // Pairs with TerminalDisplay and TerminalTextDisplay.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/common/console_replay.hpp"
@@ -40,6 +43,13 @@ class TerminalScreen {
   // Nothing when the screen was not taken.
   void give_back();
 
+  // Sequences that undo what drawing changed besides the text (an image's modes, the
+  // image itself): written first when the screen is given back, at every end, a fatal
+  // signal's included.
+  void keep_graphics_exit(std::string bytes);
+  // What blanks the screen and puts the cursor at the top left.
+  std::string clear_bytes() const;
+
   bool taken() const { return taken_; }
   void write(std::string_view bytes) const;
   const TerminalDescription& description() const { return *description_; }
@@ -54,6 +64,7 @@ class TerminalScreen {
   std::shared_ptr<ConsoleReplay> replay_;
   bool taken_ = false;
   bool cursor_hidden_ = false;
+  std::string graphics_exit_;
 };
 
 }  // namespace zant::host

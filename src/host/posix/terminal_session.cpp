@@ -38,4 +38,15 @@ bool TerminalSession::make_raw() {
   return tcsetattr(fd_, TCSANOW, &now) == 0;
 }
 
+void TerminalSession::keep_key_bytes(std::span<const std::uint8_t> bytes) {
+  kept_key_bytes_.insert(kept_key_bytes_.end(), bytes.begin(), bytes.end());
+}
+
+std::optional<std::uint8_t> TerminalSession::take_kept_key_byte() {
+  if (kept_key_bytes_.empty()) return std::nullopt;
+  const std::uint8_t byte = kept_key_bytes_.front();
+  kept_key_bytes_.pop_front();
+  return byte;
+}
+
 }  // namespace zant::host

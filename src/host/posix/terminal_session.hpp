@@ -6,13 +6,26 @@
 // puts the settings it found back when it is destroyed; the exit guard knows them in
 // the meantime, so that a fatal signal gives them back too.
 //
-// Implements [x] /dev/tty [x] raw mode and its undoing   Pairs with TerminalDisplay,
-// TerminalKeyboard.
+// It also carries what the display read from the terminal while it waited for the
+// answers to its graphics question: the key bytes typed meanwhile, which the keyboard
+// takes, in order, before it reads the terminal itself; and, when the terminal had not
+// finished answering in time, the reader of those answers, through which the keyboard
+// passes what it reads until the last answer (DA1's) has come, so that a late answer
+// never becomes keys.
+//
+// Implements [x] /dev/tty [x] raw mode and its undoing [x] the key bytes and answers
+// read for the keyboard   Pairs with TerminalDisplay, TerminalKeyboard.
 #pragma once
 
 #include <termios.h>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <span>
+
+#include "host/common/terminal_replies.hpp"
 
 namespace zant::host {
 
@@ -34,10 +47,24 @@ class TerminalSession {
   bool make_raw();
   bool raw() const { return saved_; }
 
+  // Key bytes read for the keyboard; it takes them, oldest first, before reading.
+  void keep_key_bytes(std::span<const std::uint8_t> bytes);
+  std::optional<std::uint8_t> take_kept_key_byte();
+  bool has_kept_key_bytes() const { return !kept_key_bytes_.empty(); }
+  void drop_kept_key_bytes() { kept_key_bytes_.clear(); }
+
+  // The reader of answers still on their way, while there is one; it goes once its
+  // question is over.
+  void expect_late_answers(const TerminalReplyReader& reader) { late_answers_ = reader; }
+  TerminalReplyReader* late_answers() { return late_answers_ ? &*late_answers_ : nullptr; }
+  void stop_expecting_late_answers() { late_answers_.reset(); }
+
  private:
   int fd_;
   bool saved_ = false;
   termios original_{};
+  std::deque<std::uint8_t> kept_key_bytes_;
+  std::optional<TerminalReplyReader> late_answers_;
 };
 
 }  // namespace zant::host

@@ -149,16 +149,17 @@ TEST(KittyImage, EveryPixelIsThePagePixelTheFitGivesIt) {
 }
 
 // The noise page cannot be compressed much, so it needs many chunks; the calendar page
-// fits in one. Both are chunked right (checked above); here their number is.
+// at 640 x 480 fits in one. Both are chunked right (checked above); here their number is.
 TEST(KittyImage, ALargeImageGoesInSeveralChunksASmallOneInOne) {
-  const GraphicsFit fit = *fit_page_graphics({1280, 960}, PixelShape::tall);
   std::vector<Chunk> noise;
-  ASSERT_TRUE(
-      split_chunks(kitty_show_page(testing::graphics_test_pages().back().raster, fit), noise));
+  ASSERT_TRUE(split_chunks(kitty_show_page(testing::graphics_test_pages().back().raster,
+                                           *fit_page_graphics({1280, 960}, PixelShape::tall)),
+                           noise));
   EXPECT_GT(noise.size(), 4u);
   std::vector<Chunk> calendar;
-  ASSERT_TRUE(
-      split_chunks(kitty_show_page(testing::graphics_test_pages()[0].raster, fit), calendar));
+  ASSERT_TRUE(split_chunks(kitty_show_page(testing::graphics_test_pages()[0].raster,
+                                           *fit_page_graphics({640, 480}, PixelShape::tall)),
+                           calendar));
   EXPECT_EQ(calendar.size(), 1u);
   EXPECT_EQ(calendar[0].keys.count("m"), 0u) << "a single chunk needs no m";
 }

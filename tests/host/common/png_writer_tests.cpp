@@ -66,6 +66,30 @@ TEST(PngWriter, WritesImagesOfAnySizeFromStridedRows) {
   }
 }
 
+// Rows that repeat the one above, as a scaled page's do, are filtered to zeros: they must
+// come back as the row above at either effort, and a row equal to the one above only in
+// the stride's unused bytes is not one of them. A wrong writer compares the stride, or
+// filters a row that differs.
+TEST(PngWriter, RepeatedRowsComeBackAtEitherEffort) {
+  constexpr int kWidth = 12;  // 2 bytes a row used, 3 in the stride
+  constexpr std::size_t kStride = 3;
+  const std::vector<std::vector<std::uint8_t>> source = {
+      {0xA5, 0xF0, 0x11}, {0xA5, 0xF0, 0x22}, {0xA5, 0xF0, 0x33}, {0xA5, 0xE0, 0x33},
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0x44}, {0xA5, 0xE0, 0x33}, {0xFF, 0xF0, 0x00}};
+  std::vector<std::uint8_t> rows;
+  for (const auto& row : source) rows.insert(rows.end(), row.begin(), row.end());
+  const int height = static_cast<int>(source.size());
+  for (const PngEffort effort : {PngEffort::smallest, PngEffort::quickest}) {
+    DecodedPng decoded;
+    ASSERT_TRUE(decode_png(encode_two_colour_png(kWidth, height, kStride, rows, effort), decoded));
+    ASSERT_EQ(decoded.rows.size(), 2 * source.size());
+    for (std::size_t y = 0; y < source.size(); ++y) {
+      EXPECT_EQ(decoded.rows[2 * y], source[y][0]) << "row " << y;
+      EXPECT_EQ(decoded.rows[2 * y + 1] & 0xF0, source[y][1] & 0xF0) << "row " << y;
+    }
+  }
+}
+
 // Grey with opacity, as icons are: every pixel's two bytes come back where they were put.
 TEST(PngWriter, WritesGreyWithOpacity) {
   constexpr int kWidth = 5;

@@ -15,7 +15,8 @@ using testing::DecodedSixel;
 // the fit gives it, or was never drawn; with the offset drawn in, the first pixel of the
 // offset that was drawn.
 ::testing::AssertionResult shows_the_page(const std::string& sixel, const Raster& page,
-                                          const GraphicsFit& fit, SixelOrigin origin) {
+                                          const GraphicsFit& fit, SixelOrigin origin,
+                                          SixelBlack black = SixelBlack::drawn) {
   DecodedSixel image;
   std::string error;
   if (!testing::decode_sixel(sixel, image, error)) {
@@ -30,8 +31,8 @@ using testing::DecodedSixel;
   for (int y = 0; y < image.height_px; ++y) {
     for (int x = 0; x < image.width_px; ++x) {
       const bool in_page = x >= left && y >= above;
-      const int expected =
-          in_page ? testing::expected_image_pixel(page, fit, x - left, y - above) : -1;
+      int expected = in_page ? testing::expected_image_pixel(page, fit, x - left, y - above) : -1;
+      if (expected == 0 && black == SixelBlack::left) expected = -1;
       if (image.pixel(x, y) != expected) {
         return ::testing::AssertionFailure()
                << "pixel (" << x << ", " << y << ") is " << image.pixel(x, y)
@@ -56,6 +57,22 @@ TEST(SixelEncoder, EveryPixelIsThePagePixelTheFitGivesIt) {
             << page.name << " at " << testing::describe(fit)
             << (origin == SixelOrigin::area ? ", offset drawn in" : "");
       }
+    }
+  }
+}
+
+// With black left to the screen, exactly the white pixels are drawn and nothing else: a
+// wrong encoder draws the black anyway (as slow as before), or loses a white pixel of a
+// band that has no black line before it.
+TEST(SixelEncoder, LeavesBlackToTheScreenWhenAsked) {
+  for (const GraphicsFit& fit : testing::graphics_test_fits()) {
+    for (const testing::NamedPage& page : testing::graphics_test_pages()) {
+      const std::string sixel = encode_sixel(page.raster, fit, SixelOrigin::area, SixelBlack::left);
+      EXPECT_TRUE(shows_the_page(sixel, page.raster, fit, SixelOrigin::area, SixelBlack::left))
+          << page.name << " at " << testing::describe(fit);
+      const std::string palette = "#1;2;100;100;100";
+      EXPECT_EQ(sixel.find("#0", sixel.find(palette)), std::string::npos)
+          << page.name << ": colour 0 used";
     }
   }
 }

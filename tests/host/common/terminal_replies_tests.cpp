@@ -243,6 +243,11 @@ TEST(TerminalReplies, WhatIsNoAnswerComesOutAsKeyBytes) {
       {"\x1b[?" + std::string(600, '1') + "c", "a DA1 longer than any answer"},
       {"\x1b_G" + std::string(1000, 'x') + "\x1b\\", "an APC longer than any answer"},
       {"\xc3\xa9\x7f\t", "UTF-8, Delete, Tab"},
+      {"\x1b]", "Alt+]"},
+      {"\x1b]a", "Alt+], then a"},
+      {"\x1b]12;rgb:0/0/0\x1b\\", "an OSC that was not asked for"},
+      {"\x1b]11;rgb:0000/0000/0000\r", "the background's answer cut by Enter"},
+      {"\x1b]11;" + std::string(600, '0') + "\a", "an OSC longer than any answer"},
   };
   for (const KeysCase& c : cases) {
     const Outcome outcome = read_whole(c.input);
@@ -285,6 +290,44 @@ TEST(TerminalReplies, WithoutAnswersKeysPassAndAnEscapeWaitsForTheSilence) {
   EXPECT_FALSE(reader.question_over());
   EXPECT_FALSE(reader.answers().kitty_graphics.has_value());
   EXPECT_FALSE(reader.answers().sixel());
+}
+
+struct BackgroundCase {
+  std::string answer;
+  std::optional<RgbColour> colour;
+  bool black;
+  const char* what;
+};
+
+// The background colour, as xterm, kitty and mlterm answer it (four hex digits a part,
+// ended by ST), and in the other forms the syntax allows: fewer digits, either case, BEL
+// at the end. A wrong reader takes white for black, reads a part of two digits as a
+// small 16-bit value, or takes a reply it cannot read for black.
+TEST(TerminalReplies, ReadsTheBackgroundColour) {
+  const BackgroundCase cases[] = {
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\", RgbColour{0, 0, 0}, true, "black, as xterm -bg black"},
+      {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", RgbColour{0xFFFF, 0xFFFF, 0xFFFF}, false,
+       "white, as xterm and mlterm start"},
+      {"\x1b]11;rgb:00/00/00\a", RgbColour{0, 0, 0}, true, "two digits, BEL"},
+      {"\x1b]11;rgb:FF/80/0\a", RgbColour{0xFFFF, 0x8080, 0}, false, "two, two and one"},
+      {"\x1b]11;rgb:1d1d/1f1f/2121\x1b\\", RgbColour{0x1D1D, 0x1F1F, 0x2121}, false,
+       "nearly black is not black"},
+      {"\x1b]11;rgb:0000/0000/0001\x1b\\", RgbColour{0, 0, 1}, false, "the least blue"},
+      {"\x1b]11;rgb:00000/0/0\x1b\\", std::nullopt, false, "five digits"},
+      {"\x1b]11;rgb:0/0\x1b\\", std::nullopt, false, "two parts"},
+      {"\x1b]11;#000000\x1b\\", std::nullopt, false, "another form"},
+      {"\x1b]11;rgb:g/0/0\x1b\\", std::nullopt, false, "not hex"},
+  };
+  for (const BackgroundCase& c : cases) {
+    const Outcome outcome = read_whole(c.answer + "\x1b[?62;c");
+    EXPECT_EQ(outcome.key_bytes, "") << c.what;
+    ASSERT_EQ(outcome.replies.size(), 2u) << c.what;
+    EXPECT_EQ(outcome.replies[0].kind, ReplyKind::background_colour) << c.what;
+    EXPECT_EQ(outcome.answers.background, c.colour) << c.what;
+    EXPECT_EQ(outcome.answers.background_black(), c.black) << c.what;
+    expect_split_makes_no_difference(c.answer + "\x1b[?62;c", c.what);
+  }
+  EXPECT_FALSE(read_whole("\x1b[?62;c").answers.background_black()) << "no answer: not black";
 }
 
 // Numbers no terminal sends do not overflow; a later answer replaces an earlier one.

@@ -1,0 +1,80 @@
+// The page as pixels on the run's screen (TerminalScreen), in a terminal that draws
+// sixel or kitty images, directly or through tmux's passthrough.
+//
+// open() finds out, once, when the graphics mode is first entered, whether the terminal
+// is to show the page as pixels: by the setting, by asking tmux about the pane where the
+// program runs inside tmux, and by asking the terminal its graphics question. It asks
+// nothing when the setting forces cells, when tmux lets no image through, or when a
+// forced sixel or kitty has the window's size in pixels already; nothing at all happens
+// when the graphics mode is never entered.
+//
+// draw() shows the page at the size the terminal has now: the screen cleared, the image
+// centred at the largest size the fit allows, in exact black and white. It draws nothing
+// and says so when the page does not fit, and the display shows the cells instead. The
+// sequences that undo what the images need (DECSDM reset, kitty's image deleted) are kept
+// with the screen for every end, a fatal signal's included.
+//
+// Implements [x] finding out [x] drawing sixel and kitty images, through tmux too
+// [ ] the cells (TerminalDisplay)   Pairs with TerminalDisplay, TerminalScreen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/common/options.hpp"
+#include "host/common/terminal_graphics.hpp"
+#include "host/posix/terminal_screen.hpp"
+#include "pc/raster.hpp"
+
+namespace zant::host {
+
+// What the run's settings and environment say about the terminal's graphics.
+struct TerminalGraphicsSettings {
+  GraphicsChoice choice = GraphicsChoice::automatic;
+  PixelShape shape = PixelShape::tall;
+  Multiplexer multiplexer = Multiplexer::none;
+  std::optional<std::string> tmux_pane;  // $TMUX_PANE
+};
+
+// The terminal's rows, columns and pixels now (TIOCGWINSZ); zeros where it does not say.
+WindowSize window_size_of(int fd);
+
+class TerminalPixels {
+ public:
+  // How the image reaches the terminal.
+  struct Route {
+    bool through_tmux = false;             // wrapped in tmux's passthrough
+    CellOffset origin;                     // the pane's place in the outer terminal
+    std::optional<std::string> tmux_pane;  // to ask again where the pane is after a resize
+  };
+
+  // Nothing when the page is to be shown as cells.
+  static std::unique_ptr<TerminalPixels> open(TerminalScreen& screen,
+                                              const TerminalGraphicsSettings& settings);
+
+  TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalAnswers& answers,
+                 PixelSize cell, PixelShape shape, Route route);
+  TerminalPixels(const TerminalPixels&) = delete;
+  TerminalPixels& operator=(const TerminalPixels&) = delete;
+
+  PixelProtocol protocol() const { return protocol_; }
+  // Clears the screen and draws the page; false, with nothing written, when it does not
+  // fit. `resized`: the terminal changed size since the last draw.
+  bool draw(const Raster& page, bool resized);
+  // Takes the image away, before the page is shown otherwise.
+  void take_away();
+
+ private:
+  std::string for_terminal(std::string bytes) const;
+  std::string image_bytes(const Raster& page, const PagePlacement& placement) const;
+
+  TerminalScreen& screen_;
+  PixelProtocol protocol_;
+  TerminalAnswers answers_;
+  PixelSize cell_;
+  PixelShape shape_;
+  Route route_;
+};
+
+}  // namespace zant::host

@@ -1,0 +1,406 @@
+"""Running zant in terminals that draw pixels (xterm as a VT340, kitty, mlterm) on an X
+server: starting them, where their text area is, the page they should show and the
+screenshot that shows it.
+
+Shared by the terminal graphics end-to-end test and its benchmark; nothing here is a
+test by itself. Standard library only, with xdotool and xwd for the X server.
+"""
+
+import fcntl
+import os
+import shlex
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+import terminal_support
+import window_xsupport
+
+PAGE_WIDTH, PAGE_HEIGHT = 640, 200
+FAKE_DATE = "2009-09-22 12:00:00"
+E2E_DIR = os.path.dirname(os.path.abspath(__file__))
+
+
+# ---- the emulators -----------------------------------------------------------------
+
+class Emulator:
+    """How to start one terminal emulator on a script, and where its text area is."""
+
+    def __init__(self, name, program, arguments, sixel_limit=None, environment=None):
+        self.name, self.program = name, program
+        self._arguments = arguments
+        # The largest sixel image it draws, when it answers one; None for kitty's images.
+        self.sixel_limit = sixel_limit
+        self.environment = environment or {}
+
+    def available(self):
+        return shutil.which(self.program) is not None
+
+    def command(self, script, columns, rows):
+        return [self.program] + self._arguments(script, columns, rows)
+
+    def text_origin(self, window, size):
+        """The top-left pixel of the text area on the screen."""
+        x, y, width, height = window_xsupport.window_geometry(window)
+        rows, columns, cell_w, cell_h = size.rows, size.columns, size.cell_w, size.cell_h
+        if self.name == "xterm":
+            # The text window inside the shell, within its 2-pixel inner border (-b 2).
+            child = xterm_text_window(window)
+            cx, cy, _, _ = window_xsupport.window_geometry(child)
+            return cx + 2, cy + 2
+        if self.name == "kitty":
+            # kitty centres its cells in the window (no padding asked for).
+            return x + (width - columns * cell_w) // 2, y + (height - rows * cell_h) // 2
+        return x + 2, y + 2  # mlterm's margin, with the scroll bar turned off
+
+
+def xterm_text_window(window):
+    out = subprocess.run(["xwininfo", "-children", "-id", str(window)], capture_output=True,
+                         text=True, check=True).stdout
+    for line in out.splitlines():
+        words = line.split()
+        if words and words[0].startswith("0x") and "child" not in line:
+            return int(words[0], 16)
+    return int(window)
+
+
+XTERM = Emulator(
+    "xterm", "xterm",
+    lambda script, columns, rows: [
+        "-ti", "vt340", "-b", "2", "-bg", "black", "-fg", "white",
+        "-geometry", "%dx%d" % (columns, rows), "-e", script],
+    sixel_limit=(1000, 1000))
+
+KITTY = Emulator(
+    "kitty", "kitty",
+    lambda script, columns, rows: [
+        "--config", "NONE", "-o", "window_padding_width=0", "-o", "background=black",
+        "-o", "foreground=white", "-o", "remember_window_size=no",
+        "-o", "initial_window_width=%dc" % columns, "-o", "initial_window_height=%dc" % rows,
+        script],
+    # kitty draws with OpenGL; Mesa's software renderer does on a plain X server.
+    environment={"LIBGL_ALWAYS_SOFTWARE": "1"})
+
+MLTERM = Emulator(
+    "mlterm", "mlterm",
+    lambda script, columns, rows: [
+        "--sbmod=none", "-bg", "black", "-fg", "white", "-g", "%dx%d" % (columns, rows),
+        "-e", script])
+
+
+# ---- the page the terminal should show -------------------------------------------------
+
+class WindowSize:
+    """The terminal's size as TIOCGWINSZ gives it, and its cells' size."""
+
+    def __init__(self, rows, columns, width_px, height_px):
+        self.rows, self.columns = rows, columns
+        self.width_px, self.height_px = width_px, height_px
+        self.cell_w = width_px // columns if columns else 0
+        self.cell_h = height_px // rows if rows else 0
+
+    def __repr__(self):
+        return "%d x %d cells of %d x %d" % (self.columns, self.rows, self.cell_w, self.cell_h)
+
+
+def read_window_size(tty_path):
+    fd = os.open(tty_path, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        rows, columns, width, height = struct.unpack(
+            "HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, b"\0" * 8))
+    finally:
+        os.close(fd)
+    return WindowSize(rows, columns, width, height)
+
+
+def page_size(room_w, room_h, shape):
+    """The largest page in a room: every page pixel `scale` terminal pixels across and the
+    window's shape (480 rows a 640 at 4:3, 200 square); at 4:3 in a room lower than 480,
+    640 wide and all the room's height; None when not even 640 x 200 fits."""
+    if room_w < PAGE_WIDTH or room_h < PAGE_HEIGHT:
+        return None
+    unit_h = 480 if shape == "4:3" else 200
+    scale = min(room_w // PAGE_WIDTH, room_h // unit_h)
+    if scale >= 1:
+        return scale, PAGE_WIDTH * scale, unit_h * scale
+    return 1, PAGE_WIDTH, room_h
+
+
+def expected_image(size, shape, sixel_limit):
+    """(x, y, width, height, scale) of the page in the text area, or None for the cells.
+
+    Centred in the text area (whole cells), at the largest size within the terminal's
+    largest sixel image, drawn from its own cell (which adds less than a cell to the
+    image) where it ends above the last row, or from the screen's top-left (which adds the
+    whole offset); where neither stays inside the largest image, from its cell, no lower
+    than above the last row, which the cursor below a sixel image would scroll.
+    """
+    text_w, text_h = size.columns * size.cell_w, size.rows * size.cell_h
+    limit_w, limit_h = sixel_limit or (text_w, text_h)
+    above_last_row = (size.rows - 1) * size.cell_h
+    found = page_size(min(text_w, limit_w), min(text_h, limit_h), shape)
+    if found:
+        scale, w, h = found
+        x, y = (text_w - w) // 2, (text_h - h) // 2
+        from_its_cell = (y + h <= above_last_row and x % size.cell_w + w <= limit_w and
+                         y % size.cell_h + h <= limit_h)
+        if from_its_cell or (x + w <= limit_w and y + h <= limit_h):
+            return x, y, w, h, scale
+    found = page_size(min(text_w, limit_w - size.cell_w + 1),
+                      min(above_last_row, limit_h - size.cell_h + 1), shape)
+    if found:
+        scale, w, h = found
+        return (text_w - w) // 2, min((text_h - h) // 2, above_last_row - h), w, h, scale
+    found = page_size(min(text_w, limit_w), min(text_h, limit_h), shape)
+    if found:
+        scale, w, h = found
+        return (min(text_w, limit_w) - w) // 2, (min(text_h, limit_h) - h) // 2, w, h, scale
+    return None
+
+
+# ---- screenshots --------------------------------------------------------------------
+
+class Screen:
+    """A screenshot of the whole X screen, read as exact colours."""
+
+    def __init__(self):
+        data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True,
+                              check=True).stdout
+        fields = struct.unpack(">25I", data[:100])
+        header_size, width, height = fields[0], fields[4], fields[5]
+        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+        masks = fields[14:17]
+        if bits_per_pixel not in (24, 32) or byte_order != 0 or \
+                masks != (0xFF0000, 0xFF00, 0xFF):
+            raise ValueError("unexpected xwd picture: %d bits, byte order %d, masks %r"
+                             % (bits_per_pixel, byte_order, masks))
+        start = header_size + 12 * fields[19]
+        self.width, self.height = width, height
+        self.bytes_per_line = bytes_per_line
+        self.bpp = bits_per_pixel // 8
+        self.data = bytearray(data[start:start + height * bytes_per_line])
+        if self.bpp == 4:
+            # Only blue, green and red count; the fourth byte is padding.
+            self.data[3::4] = bytes(len(self.data[3::4]))
+        self.white = b"\xff\xff\xff" + bytes(self.bpp - 3)
+        self.black = bytes(self.bpp)
+
+    def colour(self, x, y):
+        at = y * self.bytes_per_line + self.bpp * x
+        blue, green, red = self.data[at], self.data[at + 1], self.data[at + 2]
+        return red, green, blue
+
+    def row(self, y, x0, x1):
+        at = y * self.bytes_per_line
+        return bytes(self.data[at + self.bpp * x0:at + self.bpp * x1])
+
+
+def expected_rows(screen, page, width, height, scale):
+    """Image row t shows page row t * 200 // height, each page pixel `scale` across, as
+    the screenshot's bytes."""
+    white, black = screen.white * scale, screen.black * scale
+    by_page_row = [b"".join(white if lit else black for lit in row) for row in page]
+    return [by_page_row[t * PAGE_HEIGHT // height] for t in range(height)]
+
+
+def compare_image(screen, origin, image, page):
+    """Every terminal pixel of the image against the page it should show, exactly black or
+    white; the first difference, or None."""
+    ox, oy = origin
+    x, y, w, h, scale = image
+    rows = expected_rows(screen, page, w, h, scale)
+    n = screen.bpp
+    for t in range(h):
+        shown = screen.row(oy + y + t, ox + x, ox + x + w)
+        if shown != rows[t]:
+            for i in range(w):
+                if shown[n * i:n * i + n] != rows[t][n * i:n * i + n]:
+                    page_x, page_y = i // scale, t * PAGE_HEIGHT // h
+                    return ("image pixel (%d, %d), page pixel (%d, %d), at screen (%d, %d) is "
+                            "%r, should be %s" % (
+                                i, t, page_x, page_y, ox + x + i, oy + y + t,
+                                screen.colour(ox + x + i, oy + y + t),
+                                "white" if page[page_y][page_x] else "black"))
+    return None
+
+
+def first_lit_outside(screen, origin, area, image, background="black"):
+    """The first pixel of the text area outside the image that is not the terminal's
+    background (black or white), or None."""
+    ox, oy = origin
+    area_w, area_h = area
+    x, y, w, h = image[:4]
+    colour = screen.black if background == "black" else screen.white
+    plain_row = colour * area_w
+    n = screen.bpp
+    for t in range(area_h):
+        shown = screen.row(oy + t, ox, ox + area_w)
+        if shown == plain_row:
+            continue
+        for i in range(area_w):
+            inside = x <= i < x + w and y <= t < y + h
+            if not inside and shown[n * i:n * i + n] != colour:
+                return ox + i, oy + t, screen.colour(ox + i, oy + t)
+    return None
+
+
+def lit_rows(screen, origin, area):
+    """The rows of the text area that hold a pixel that is not black."""
+    ox, oy = origin
+    area_w, area_h = area
+    black_row = screen.black * area_w
+    return [t for t in range(area_h) if screen.row(oy + t, ox, ox + area_w) != black_row]
+
+
+# ---- a run ----------------------------------------------------------------------------
+
+# After the run the script asks the terminal for the modes the run changes:
+# DECRQM for the alternate screen, the cursor's visibility and sixel display mode.
+MODES_SCRIPT = r"""
+import os, select, sys, termios, tty
+fd = os.open("/dev/tty", os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, b"\x1b[?1049$p\x1b[?25$p\x1b[?80$p\x1b[c")
+got = b""
+while not got.endswith(b"c") and select.select([fd], [], [], 3)[0]:
+    got += os.read(fd, 256)
+termios.tcsetattr(fd, termios.TCSANOW, saved)
+sys.stdout.write(got.decode("ascii", "replace").replace("\x1b", "ESC"))
+"""
+
+
+class TerminalRun:
+    """zant in a terminal emulator of its own, started from a script that records the
+    terminal's settings and tty, the program's pid and status, and the modes after it.
+    With `tmux_config`, the program runs in the one pane of a tmux of its own."""
+
+    def __init__(self, emulator, columns, rows, env=None, tmux_config=None):
+        self.emulator = emulator
+        self.dir = tempfile.mkdtemp(prefix="zant-gfx-")
+        zant_env = {"ZANT_DISPLAY": "terminal"}
+        zant_env.update(terminal_support.faked_environment(FAKE_DATE))
+        zant_env.update(env or {})
+        assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in zant_env.items())
+        self._write("modes.py", MODES_SCRIPT)
+        self._write("program.sh", "\n".join([
+            "#!/bin/sh",
+            "cd %s" % shlex.quote(self.dir),
+            "tty > tty",
+            "env %s sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; exec \"$0\"' %s" % (
+                assignments, shlex.quote(terminal_support.ZANT)),
+            "echo $? > status",
+            ""]))
+        if tmux_config is None:
+            launch = "./program.sh"
+        else:
+            self._write("tmux.conf", tmux_config)
+            launch = "tmux -S %s -f tmux.conf new-session ./program.sh" % shlex.quote(
+                self.path("tmux.socket"))
+        self._write("run.sh", "\n".join([
+            "#!/bin/sh",
+            "cd %s" % shlex.quote(self.dir),
+            "stty -g > before",
+            "tty > outer_tty",
+            "printf '\\033[H\\033[2JGIVEN BACK\\r\\n'",
+            launch,
+            "stty -g > after",
+            "%s modes.py > modes" % shlex.quote(sys.executable),
+            "echo done > done",
+            "exec sleep 600",
+            ""]))
+        for script in ("program.sh", "run.sh"):
+            os.chmod(self.path(script), 0o755)
+        environment = {k: v for k, v in os.environ.items()
+                       if not k.startswith("ZANT_") and k not in ("TMUX", "TMUX_PANE")}
+        environment.update(emulator.environment)
+        self.process = subprocess.Popen(emulator.command(self.path("run.sh"), columns, rows),
+                                        env=environment, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+        self.window = None
+
+    def _write(self, name, text):
+        with open(self.path(name), "w") as f:
+            f.write(text)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def file(self, name, timeout_s=20.0):
+        path = self.path(name)
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline:
+            if os.path.exists(path) and os.path.getsize(path) > 0:
+                with open(path) as f:
+                    return f.read().strip()
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.02)
+        raise AssertionError("%s: no %s from the terminal's script" % (self.emulator.name, name))
+
+    def wait_started(self, timeout_s=30.0):
+        """Waits for the program's pid and the terminal's window; returns the window."""
+        self.pid = int(self.file("pid", timeout_s))
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline:
+            found = window_xsupport.xdotool("search", "--onlyvisible", "--pid",
+                                            self.process.pid, check=False).split()
+            sizes = [(window_xsupport.window_geometry(w), w) for w in found]
+            sizes = [(geometry[2] * geometry[3], w) for geometry, w in sizes if geometry]
+            if sizes:
+                self.window = max(sizes)[1]
+                return self.window
+            time.sleep(0.05)
+        raise AssertionError("%s: its window did not appear" % self.emulator.name)
+
+    def window_size(self):
+        """The size of the program's terminal (a tmux pane's, inside tmux)."""
+        return read_window_size(self.file("tty"))
+
+    def outer_window_size(self):
+        return read_window_size(self.file("outer_tty"))
+
+    def text_origin(self, size):
+        return self.emulator.text_origin(self.window, size)
+
+    def press(self, key):
+        """A key typed into the terminal, as the X server's keyboard types it."""
+        window_xsupport.xdotool("windowfocus", "--sync", self.window, check=False)
+        window_xsupport.xdotool("key", "--clearmodifiers", key)
+
+    def resize(self, width_px, height_px):
+        window_xsupport.xdotool("windowsize", "--sync", self.window, width_px, height_px,
+                                check=False)
+
+    def status(self, timeout_s=20.0):
+        return int(self.file("status", timeout_s))
+
+    def stop(self):
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
+        if os.path.exists(self.path("tmux.socket")):
+            subprocess.run(["tmux", "-S", self.path("tmux.socket"), "kill-server"],
+                           capture_output=True)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def wait_for(check, timeout_s=10.0, interval_s=0.05):
+    """Calls `check()` until it returns None (nothing wrong); returns the last complaint."""
+    deadline = time.monotonic() + timeout_s
+    complaint = "not checked"
+    while time.monotonic() < deadline:
+        complaint = check()
+        if complaint is None:
+            return None
+        time.sleep(interval_s)
+    return complaint

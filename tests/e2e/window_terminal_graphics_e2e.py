@@ -1,0 +1,295 @@
+"""The page as its pixels in terminals that draw them, on the X server: xterm as a VT340
+(sixel), kitty (its graphics) and mlterm (sixel), each run screenshotted and every
+terminal pixel of the image compared with the page it must show, at 4:3 and square,
+after resizes, ended by a key with status 0 and the terminal given back; xterm as Debian
+starts it (no sixel) keeps the cells; and the same through tmux, whose allow-passthrough
+decides between the pixels and the cells.
+
+A wrong host fails here when a page pixel is dropped, merged, misplaced or grey, when
+the image is not centred at the largest size that fits (xterm's largest sixel image
+included), when it stays the old size after a resize or survives the run, when a
+terminal too small for the pixels gets no cells, when a terminal without images gets
+something else than the cells, when the key does not end the run with status 0, or when
+the terminal is left on the alternate screen, the cursor hidden, sixel display mode set
+or the terminal's settings changed.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+
+import terminal_graphics_support as g
+import terminal_support
+import window_xsupport
+
+PAGE = terminal_support.pixel_page(22)
+
+
+def require():
+    terminal_support.require("xdotool", "xwd", "xwininfo")
+    if not os.environ.get("DISPLAY"):
+        print("skipped: DISPLAY is not set: no X server for the terminals")
+        sys.exit(terminal_support.SKIP)
+    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
+        sys.exit(terminal_support.SKIP)
+    terminal_support.faked_environment(g.FAKE_DATE)  # skips without libfaketime
+    emulators = [e for e in (g.XTERM, g.KITTY, g.MLTERM) if e.available()]
+    if not any(e in emulators for e in (g.XTERM, g.KITTY)):
+        print("skipped: neither xterm nor kitty is installed")
+        sys.exit(terminal_support.SKIP)
+    return emulators
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+# ---- what a run must show --------------------------------------------------------------
+
+def page_shown(run, shape, what, background="black"):
+    """The page as pixels, exactly, at the size the terminal has now; returns the image."""
+    seen = {}
+
+    def complaint():
+        # The terminal may still be taking a new size: it is read again each time.
+        size = seen["size"] = run.window_size()
+        image = seen["image"] = g.expected_image(size, shape, run.emulator.sixel_limit)
+        if image is None:
+            return "%r is too small for the test" % size
+        origin = run.text_origin(size)
+        area = (size.columns * size.cell_w, size.rows * size.cell_h)
+        screen = g.Screen()
+        wrong = g.compare_image(screen, origin, image, PAGE)
+        if wrong:
+            return wrong
+        stray = g.first_lit_outside(screen, origin, area, image, background)
+        if stray:
+            return "the screen at (%d, %d) outside the image is %r, not %s" % (stray +
+                                                                               (background,))
+        return None
+
+    found = g.wait_for(complaint)
+    check(found is None, "%s (%r, image %r): %s" % (what, seen.get("size"), seen.get("image"),
+                                                    found))
+    return seen["image"]
+
+
+def cells_shown(run, what, narrower_than=None):
+    """The cells: text on the first row of a terminal too small for the pixels (or without
+    them), and no part of the page's image. `narrower_than`: the terminal is being made
+    narrower than that many pixels, and may not be yet."""
+    seen = {}
+
+    def complaint():
+        size = seen["size"] = run.window_size()
+        if narrower_than and size.columns * size.cell_w >= narrower_than:
+            return "still %d pixels wide" % (size.columns * size.cell_w)
+        origin = run.text_origin(size)
+        area = (size.columns * size.cell_w, size.rows * size.cell_h)
+        rows = g.lit_rows(g.Screen(), origin, area)
+        if not rows or rows[0] >= size.cell_h:
+            return "nothing on the first text row"
+        # The cell view draws 25 rows, and nothing below them.
+        if rows[-1] >= 25 * size.cell_h:
+            return "something lit on row %d" % (rows[-1] // size.cell_h + 1)
+        return None
+
+    found = g.wait_for(complaint)
+    check(found is None, "%s (%r): not the cells: %s" % (what, seen.get("size"), found))
+
+
+def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=None):
+    if signal_number is None:
+        run.press("x")
+        status, expected = run.status(), 0
+    else:
+        os.kill(run.pid, signal_number)
+        status, expected = run.status(), 128 + signal_number
+    check(status == expected, "%s: exit status %d, not %d" % (what, status, expected))
+    run.file("done")
+    before, after = run.file("before"), run.file("after")
+    check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
+    modes = run.file("modes")
+    check("ESC[?1049;2$y" in modes, "%s: the alternate screen is still on: %s" % (what, modes))
+    check("ESC[?25;1$y" in modes, "%s: the cursor is hidden: %s" % (what, modes))
+    check("ESC[?80;1$y" not in modes, "%s: sixel display mode is left set: %s" % (what, modes))
+    # The user's screen again: the line printed before the run, and nothing of the page.
+    size = run.outer_window_size()
+    origin = run.text_origin(size)
+    area = (size.columns * size.cell_w, size.rows * size.cell_h)
+
+    def complaint():
+        rows = g.lit_rows(g.Screen(), origin, area)
+        if resized:
+            # The terminal may have moved the user's lines as it was resized: what is lit
+            # must be no more than they were, the line and the cursor.
+            if rows and rows[-1] // size.cell_h - rows[0] // size.cell_h > lines_before:
+                return "rows %d to %d are lit" % (rows[0] // size.cell_h + 1,
+                                                  rows[-1] // size.cell_h + 1)
+            return None
+        if not rows or rows[0] >= size.cell_h:
+            return "the line printed before the run is gone"
+        if rows[-1] >= (lines_before + 1) * size.cell_h:
+            return "something is still lit on row %d" % (rows[-1] // size.cell_h + 1)
+        return None
+
+    found = g.wait_for(complaint)
+    check(found is None, "%s: the screen is not given back: %s" % (what, found))
+
+
+# ---- the cases ----------------------------------------------------------------------
+
+# The first size of each terminal (columns, rows), a larger one, one too narrow for the
+# page's 640 pixels, as window sizes in pixels.
+SIZES = {
+    "xterm": ((120, 40), (1700, 1150), (500, 400)),
+    "kitty": ((111, 38), (1400, 1050), (500, 400)),
+    "mlterm": ((100, 30), (1400, 1050), (500, 400)),
+}
+
+
+def with_run(emulator, shape, body, columns_rows=None, **start):
+    columns, rows = columns_rows or SIZES[emulator.name][0]
+    env = {"ZANT_ASPECT": shape} if shape != "4:3" else {}
+    env.update(start.pop("env", {}))
+    run = g.TerminalRun(emulator, columns, rows, env=env, **start)
+    try:
+        run.wait_started()
+        body(run)
+    finally:
+        run.stop()
+
+
+def tall_then_resized(emulator):
+    name = emulator.name
+
+    def body(run):
+        first = page_shown(run, "4:3", name + " at 4:3")
+        _, larger, narrow = SIZES[name]
+        x, y, width, height = window_xsupport.window_geometry(run.window)
+        run.resize(*larger)
+        page_shown(run, "4:3", name + " made larger")
+        run.resize(*narrow)
+        cells_shown(run, name + " made too narrow", narrower_than=640)
+        run.resize(width, height)
+        again = page_shown(run, "4:3", name + " at its first size again")
+        check(again == first, "%s: the page is at %r, first at %r" % (name, again, first))
+        ends_and_gives_back(run, name, resized=True)
+
+    with_run(emulator, "4:3", body)
+
+
+def square(emulator):
+    def body(run):
+        page_shown(run, "square", emulator.name + " with square pixels")
+        ends_and_gives_back(run, emulator.name + " with square pixels")
+
+    with_run(emulator, "square", body)
+
+
+def ended_by_a_signal(emulator):
+    def body(run):
+        page_shown(run, "4:3", emulator.name + " before SIGTERM")
+        # The shell says "Terminated" on the line after the one printed before the run.
+        ends_and_gives_back(run, emulator.name + " after SIGTERM", lines_before=2,
+                            signal_number=signal.SIGTERM)
+
+    with_run(emulator, "4:3", body)
+
+
+def forced(emulator, choice):
+    # Nothing is asked: the page is drawn at the size the system gives, its black drawn.
+    what = "%s with ZANT_GRAPHICS=%s" % (emulator.name, choice)
+
+    def body(run):
+        page_shown(run, "4:3", what)
+        ends_and_gives_back(run, what)
+
+    with_run(emulator, "4:3", body, env={"ZANT_GRAPHICS": choice})
+
+
+def forced_cells(emulator):
+    def body(run):
+        cells_shown(run, emulator.name + " with ZANT_GRAPHICS=cells")
+        ends_and_gives_back(run, emulator.name + " with ZANT_GRAPHICS=cells")
+
+    with_run(emulator, "4:3", body, env={"ZANT_GRAPHICS": "cells"})
+
+
+def xterm_on_white():
+    # xterm's own colours, black on white: the page's black must be drawn, not left to
+    # the background.
+    white = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
+        "-ti", "vt340", "-b", "2", "-bg", "white", "-fg", "black",
+        "-geometry", "%dx%d" % (columns, rows), "-e", script], sixel_limit=(1000, 1000))
+
+    def body(run):
+        page_shown(run, "4:3", "xterm on white", background="white")
+        run.press("x")
+        check(run.status() == 0, "xterm on white: exit status %s" % run.file("status"))
+
+    with_run(white, "4:3", body)
+
+
+def xterm_without_sixel():
+    # Debian's xterm is a VT420 unless asked: DA1 lists no sixel.
+    plain = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
+        "-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
+        "-e", script])
+
+    def body(run):
+        cells_shown(run, "xterm as a VT420")
+        ends_and_gives_back(run, "xterm as a VT420")
+
+    with_run(plain, "4:3", body)
+
+
+def through_tmux(passthrough):
+    """xterm as a VT340 running tmux, the program in its one pane, at the top left."""
+    what = "tmux with allow-passthrough %s" % ("on" if passthrough else "off")
+    config = "set -g allow-passthrough %s\nset -g escape-time 0\n" % (
+        "on" if passthrough else "off")
+
+    def body(run):
+        if passthrough:
+            page_shown(run, "4:3", "xterm, " + what)
+        else:
+            cells_shown(run, "xterm, " + what)
+        # tmux writes a line of its own when its session ends.
+        ends_and_gives_back(run, what, lines_before=2)
+
+    with_run(g.XTERM, "4:3", body, tmux_config=config)
+
+
+def main():
+    emulators = require()
+    for missing in {g.XTERM, g.KITTY, g.MLTERM} - set(emulators):
+        print("skip %s: not installed" % missing.name)
+    cases = []
+    for emulator in emulators:
+        cases.append(("%s: 4:3, resized larger, too narrow and back" % emulator.name,
+                      lambda e=emulator: tall_then_resized(e)))
+        cases.append(("%s: square pixels" % emulator.name, lambda e=emulator: square(e)))
+        cases.append(("%s: SIGTERM at the page" % emulator.name,
+                      lambda e=emulator: ended_by_a_signal(e)))
+    if g.KITTY in emulators:
+        cases.append(("kitty: ZANT_GRAPHICS=kitty", lambda: forced(g.KITTY, "kitty")))
+    if g.XTERM in emulators:
+        cases.append(("xterm: ZANT_GRAPHICS=cells", lambda: forced_cells(g.XTERM)))
+        cases.append(("xterm: ZANT_GRAPHICS=sixel", lambda: forced(g.XTERM, "sixel")))
+        cases.append(("xterm as a VT420: the cells", xterm_without_sixel))
+        cases.append(("xterm on a white background: the black drawn", xterm_on_white))
+        if shutil.which("tmux"):
+            cases.append(("xterm, tmux with allow-passthrough on: sixel through it",
+                          lambda: through_tmux(True)))
+            cases.append(("xterm, tmux with allow-passthrough off: the cells",
+                          lambda: through_tmux(False)))
+    terminal_support.run_cases(cases)
+
+
+if __name__ == "__main__":
+    main()
