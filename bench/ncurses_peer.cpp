@@ -24,7 +24,7 @@ int del_curterm(struct term* terminal);
 
 namespace {
 
-// tests/e2e/terminal_support.py's PAGE_22, trailing blanks cut.
+// tests/e2e/support/terminal.py's PAGE_22, trailing blanks cut.
 const wchar_t* const kPage[] = {
     L"Sept  SUN       MON        TUE        WED       THU        FRI        SAT 2009",
     L"┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐",

@@ -45,9 +45,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-import terminal_graphics_support as g  # noqa: E402
-import terminal_support  # noqa: E402
-import window_xsupport as x  # noqa: E402
+from support import graphics as g  # noqa: E402
+from support import terminal  # noqa: E402
+from support import x11 as x  # noqa: E402
 
 RUNS = 20
 WAIT_SECONDS = 10.0
@@ -85,7 +85,7 @@ class Bench:
         self.dir = tempfile.mkdtemp(prefix="zant-gfx-bench-")
         os.mkfifo(self.path("request"))
         environment = {"ZANT_DISPLAY": "terminal"}
-        environment.update(terminal_support.faked_environment(g.FAKE_DATE))
+        environment.update(terminal.faked_environment(g.FAKE_DATE))
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
         with open(self.path("launcher.sh"), "w") as f:
             f.write(LAUNCHER.format(dir=shlex.quote(self.dir), assignments=assignments,

@@ -42,7 +42,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-import terminal_support as t  # noqa: E402
+from support import terminal as t  # noqa: E402
 
 LAST_ROW = t.PAGE_22[-1]
 WIDTH, HEIGHT = 80, 25

@@ -36,7 +36,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import window_loading_e2e as loading  # noqa: E402
-import window_xsupport as x  # noqa: E402
+from support import x11 as x  # noqa: E402
 
 START_RUNS = 20
 WAIT_SECONDS = 10.0

@@ -4,7 +4,8 @@
 // with transparent bars above and below.
 //
 // Usage: zant_page_icon <directory>   writes <directory>/<N>x<N>/apps/zant.png for each
-// icon size N.
+// icon size N of a desktop, and <directory>/zant.ico, the Windows icon, whose images are
+// PNG files (as Windows reads them since Vista).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kIconSizes[] = {48, 64, 128, 256};
+constexpr int kWindowsIconSizes[] = {16, 24, 32, 48, 64, 256};
 // Samples a side of each icon pixel, so that a line of one page pixel shows as grey
 // rather than vanishing between samples.
 constexpr int kSamples = 4;
@@ -62,6 +64,53 @@ std::vector<std::uint8_t> icon_pixels(const zant::Raster& page, int size) {
   return pixels;
 }
 
+std::vector<std::uint8_t> icon_png(const zant::Raster& page, int size) {
+  return zant::host::encode_grey_alpha_png(size, size, icon_pixels(page, size));
+}
+
+void append_u16(std::vector<std::uint8_t>& out, unsigned value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void append_u32(std::vector<std::uint8_t>& out, std::size_t value) {
+  append_u16(out, static_cast<unsigned>(value & 0xFFFF));
+  append_u16(out, static_cast<unsigned>(value >> 16));
+}
+
+// An icon file: its header, one directory entry an image, then the images.
+std::vector<std::uint8_t> windows_icon(const zant::Raster& page) {
+  std::vector<std::vector<std::uint8_t>> images;
+  for (const int size : kWindowsIconSizes) images.push_back(icon_png(page, size));
+  std::vector<std::uint8_t> out;
+  append_u16(out, 0);  // reserved
+  append_u16(out, 1);  // an icon
+  append_u16(out, static_cast<unsigned>(images.size()));
+  std::size_t offset = 6 + 16 * images.size();
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int size = kWindowsIconSizes[i];
+    out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));  // 0 stands for 256
+    out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
+    out.push_back(0);   // no palette
+    out.push_back(0);   // reserved
+    append_u16(out, 1);   // planes
+    append_u16(out, 32);  // bits a pixel
+    append_u32(out, images[i].size());
+    append_u32(out, offset);
+    offset += images[i].size();
+  }
+  for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!bytes.empty() && out) return true;
+  std::fprintf(stderr, "zant_page_icon: cannot write %s\n", path.string().c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,14 +129,7 @@ int main(int argc, char** argv) {
                                             (std::to_string(size) + "x" + std::to_string(size)) /
                                             "apps";
     std::filesystem::create_directories(directory);
-    const std::vector<std::uint8_t> png =
-        zant::host::encode_grey_alpha_png(size, size, icon_pixels(*machine.page, size));
-    std::ofstream out(directory / "zant.png", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (png.empty() || !out) {
-      std::fprintf(stderr, "zant_page_icon: cannot write %s\n", (directory / "zant.png").c_str());
-      return 1;
-    }
+    if (!write_file(directory / "zant.png", icon_png(*machine.page, size))) return 1;
   }
-  return 0;
+  return write_file(std::filesystem::path(argv[1]) / "zant.ico", windows_icon(*machine.page)) ? 0 : 1;
 }

@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import time
 
-import faults_support as f
+from support import faults as f
 
 f.require()
 

@@ -11,7 +11,7 @@ import os
 import signal
 import time
 
-import faults_support as f
+from support import faults as f
 
 f.require("tmux")
 

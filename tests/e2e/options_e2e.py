@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import terminal_support as t  # noqa: E402
+from support import terminal as t  # noqa: E402
 
 t.require()
 

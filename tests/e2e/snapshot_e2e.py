@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import terminal_support as t  # noqa: E402
+from support import terminal as t  # noqa: E402
 
 t.require("faketime")
 

@@ -16,7 +16,7 @@ import shlex
 import signal
 import time
 
-import faults_support as f
+from support import faults as f
 
 f.require("tmux")
 

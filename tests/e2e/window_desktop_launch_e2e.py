@@ -14,8 +14,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import terminal_support as t  # noqa: E402
-import window_xsupport as x  # noqa: E402
+from support import terminal as t  # noqa: E402
+from support import x11 as x  # noqa: E402
 
 BINARY = x.require_x_tools()
 

@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_xsupport as x  # noqa: E402
+from support import x11 as x  # noqa: E402
 
 FAILURES = []
 

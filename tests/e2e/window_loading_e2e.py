@@ -18,7 +18,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_xsupport as x  # noqa: E402
+from support import x11 as x  # noqa: E402
 
 WINDOW_LIBRARIES = ("libSDL2", "zant_window.so")
 # (libgbm and libwayland-egl come with SDL itself and are small; these are the stack.)

@@ -20,26 +20,26 @@ import signal
 import subprocess
 import sys
 
-import terminal_graphics_support as g
-import terminal_support
-import window_xsupport
+from support import graphics as g
+from support import terminal
+from support import x11
 
-PAGE = terminal_support.pixel_page(22)
+PAGE = terminal.pixel_page(22)
 
 
 def require():
-    terminal_support.require("xdotool", "xwd", "xwininfo")
+    terminal.require("xdotool", "xwd", "xwininfo")
     if not os.environ.get("DISPLAY"):
         print("skipped: DISPLAY is not set: no X server for the terminals")
-        sys.exit(terminal_support.SKIP)
+        sys.exit(terminal.SKIP)
     if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
         print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
-        sys.exit(terminal_support.SKIP)
-    terminal_support.faked_environment(g.FAKE_DATE)  # skips without libfaketime
+        sys.exit(terminal.SKIP)
+    terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
     emulators = [e for e in (g.XTERM, g.KITTY, g.MLTERM) if e.available()]
     if not any(e in emulators for e in (g.XTERM, g.KITTY)):
         print("skipped: neither xterm nor kitty is installed")
-        sys.exit(terminal_support.SKIP)
+        sys.exit(terminal.SKIP)
     return emulators
 
 
@@ -170,7 +170,7 @@ def tall_then_resized(emulator):
     def body(run):
         first = page_shown(run, "4:3", name + " at 4:3")
         _, larger, narrow = SIZES[name]
-        x, y, width, height = window_xsupport.window_geometry(run.window)
+        x, y, width, height = x11.window_geometry(run.window)
         run.resize(*larger)
         page_shown(run, "4:3", name + " made larger")
         run.resize(*narrow)
@@ -288,7 +288,7 @@ def main():
                           lambda: through_tmux(True)))
             cases.append(("xterm, tmux with allow-passthrough off: the cells",
                           lambda: through_tmux(False)))
-    terminal_support.run_cases(cases)
+    terminal.run_cases(cases)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import terminal_support as t  # noqa: E402
-import windows_support as w  # noqa: E402
+from support import terminal as t  # noqa: E402
+from support import wine as w  # noqa: E402
 
 w.require("tmux")
 

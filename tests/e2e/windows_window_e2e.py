@@ -18,9 +18,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import terminal_support as t  # noqa: E402
-import windows_support as w  # noqa: E402
-import window_xsupport as x  # noqa: E402
+from support import terminal as t  # noqa: E402
+from support import wine as w  # noqa: E402
+from support import x11 as x  # noqa: E402
 
 w.require("xdotool", "xwd", "xwininfo")
 if not os.environ.get("DISPLAY"):

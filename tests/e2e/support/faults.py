@@ -16,7 +16,7 @@ import tempfile
 import time
 import traceback
 
-from terminal_support import HEADER, SKIP, ZANT, Tmux, require
+from support.terminal import HEADER, SKIP, ZANT, Tmux, require
 
 PROMPT = b"PRESS ANY KEY TO CONTINUE"
 FRAME_TOP = "┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐"

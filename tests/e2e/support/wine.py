@@ -12,7 +12,7 @@ import shutil
 import subprocess
 import sys
 
-import terminal_support
+from support import terminal
 
 SKIP = 77
 ZANT = os.environ.get("ZANT_BINARY", "")
@@ -77,8 +77,8 @@ def days():
 
 
 def pixel_pages():
-    return [terminal_support.pixel_page(day) for day in days()]
+    return [terminal.pixel_page(day) for day in days()]
 
 
 def terminal_pages():
-    return [terminal_support.terminal_page(day) for day in days()]
+    return [terminal.terminal_page(day) for day in days()]

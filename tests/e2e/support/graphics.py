@@ -18,8 +18,8 @@ import tempfile
 import termios
 import time
 
-import terminal_support
-import window_xsupport
+from support import terminal
+from support import x11
 
 PAGE_WIDTH, PAGE_HEIGHT = 640, 200
 FAKE_DATE = "2009-09-22 12:00:00"
@@ -46,12 +46,12 @@ class Emulator:
 
     def text_origin(self, window, size):
         """The top-left pixel of the text area on the screen."""
-        x, y, width, height = window_xsupport.window_geometry(window)
+        x, y, width, height = x11.window_geometry(window)
         rows, columns, cell_w, cell_h = size.rows, size.columns, size.cell_w, size.cell_h
         if self.name == "xterm":
             # The text window inside the shell, within its 2-pixel inner border (-b 2).
             child = xterm_text_window(window)
-            cx, cy, _, _ = window_xsupport.window_geometry(child)
+            cx, cy, _, _ = x11.window_geometry(child)
             return cx + 2, cy + 2
         if self.name == "kitty":
             # kitty centres its cells in the window (no padding asked for).
@@ -284,7 +284,7 @@ class TerminalRun:
         self.emulator = emulator
         self.dir = tempfile.mkdtemp(prefix="zant-gfx-")
         zant_env = {"ZANT_DISPLAY": "terminal"}
-        zant_env.update(terminal_support.faked_environment(FAKE_DATE))
+        zant_env.update(terminal.faked_environment(FAKE_DATE))
         zant_env.update(env or {})
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in zant_env.items())
         self._write("modes.py", MODES_SCRIPT)
@@ -293,7 +293,7 @@ class TerminalRun:
             "cd %s" % shlex.quote(self.dir),
             "tty > tty",
             "env %s sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; exec \"$0\"' %s" % (
-                assignments, shlex.quote(terminal_support.ZANT)),
+                assignments, shlex.quote(terminal.ZANT)),
             "echo $? > status",
             ""]))
         if tmux_config is None:
@@ -349,9 +349,9 @@ class TerminalRun:
         self.pid = int(self.file("pid", timeout_s))
         deadline = time.monotonic() + timeout_s
         while time.monotonic() < deadline:
-            found = window_xsupport.xdotool("search", "--onlyvisible", "--pid",
+            found = x11.xdotool("search", "--onlyvisible", "--pid",
                                             self.process.pid, check=False).split()
-            sizes = [(window_xsupport.window_geometry(w), w) for w in found]
+            sizes = [(x11.window_geometry(w), w) for w in found]
             sizes = [(geometry[2] * geometry[3], w) for geometry, w in sizes if geometry]
             if sizes:
                 self.window = max(sizes)[1]
@@ -371,11 +371,11 @@ class TerminalRun:
 
     def press(self, key):
         """A key typed into the terminal, as the X server's keyboard types it."""
-        window_xsupport.xdotool("windowfocus", "--sync", self.window, check=False)
-        window_xsupport.xdotool("key", "--clearmodifiers", key)
+        x11.xdotool("windowfocus", "--sync", self.window, check=False)
+        x11.xdotool("key", "--clearmodifiers", key)
 
     def resize(self, width_px, height_px):
-        window_xsupport.xdotool("windowsize", "--sync", self.window, width_px, height_px,
+        x11.xdotool("windowsize", "--sync", self.window, width_px, height_px,
                                 check=False)
 
     def status(self, timeout_s=20.0):

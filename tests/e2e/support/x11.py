@@ -22,7 +22,7 @@ import threading
 import time
 import zlib
 
-import terminal_support
+from support import terminal
 
 PAGE_WIDTH = 640
 PAGE_HEIGHT = 200
@@ -160,7 +160,7 @@ def read_xwd(data):
 
 def read_png_page(path):
     """The program's 640 x 200 snapshot PNG, as rows of 0 and 1."""
-    width, height, page = terminal_support.read_png(path)
+    width, height, page = terminal.read_png(path)
     if (width, height) != (PAGE_WIDTH, PAGE_HEIGHT):
         raise ValueError("snapshot is %dx%d, not the 640 x 200 page" % (width, height))
     return page
@@ -426,7 +426,7 @@ class Run:
         environment.setdefault("ZANT_DISPLAY", "window")
         environment.update(env or {})
         if fake_date:
-            environment.update(terminal_support.faked_environment(fake_date))
+            environment.update(terminal.faked_environment(fake_date))
         command = [binary] + list(args)
         self.master, slave = pty.openpty()
         self.original_settings = termios.tcgetattr(slave)
