@@ -72,16 +72,36 @@ void TerminalDisplay::enter_graphics_mode() {
   if (!utf8_) screen_->write(screen_->description().enable_line_drawing());
   in_graphics_mode_ = true;
   drawn_.reset();
-  if (!asked_) {
-    // On the run's screen, so that a terminal that shows what it does not understand
-    // of the question shows it there, where the page is drawn over it.
-    asked_ = true;
-    pixels_ = TerminalPixels::open(*screen_, graphics_);
+  if (asked_) return;
+  if (TerminalPixels::needs_tmux_pane(graphics_)) {
+    // tmux is asked on its own while the page is shown as cells; the pixels follow once
+    // it has answered (the keyboard's wait ends then).
+    tmux_question_ = TmuxPaneQuery::start(graphics_.tmux_pane);
+    if (tmux_question_) return;
   }
+  // On the run's screen, so that a terminal that shows what it does not understand of
+  // the question shows it there, where the page is drawn over it.
+  asked_ = true;
+  pixels_ = TerminalPixels::open(*screen_, graphics_, std::nullopt);
+}
+
+void TerminalDisplay::find_out_pixels_when_answered() {
+  if (!tmux_question_) return;
+  const std::optional<std::optional<TmuxPane>> answer = tmux_question_->answer_if_done();
+  if (!answer) {
+    screen_->session().wake_when_readable(tmux_question_->fd());
+    return;
+  }
+  tmux_question_.reset();
+  screen_->session().stop_waking();
+  asked_ = true;
+  pixels_ = TerminalPixels::open(*screen_, graphics_, *answer);
+  if (pixels_) drawn_.reset();
 }
 
 void TerminalDisplay::show(const Raster& raster) {
   if (!in_graphics_mode_) return;
+  find_out_pixels_when_answered();
   const bool resized = exit_guard::take_resize();
   if (resized) drawn_.reset();
   if (drawn_ && *drawn_ == raster) return;

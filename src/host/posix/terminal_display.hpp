@@ -22,6 +22,7 @@
 
 #include "host/posix/terminal_pixels.hpp"
 #include "host/posix/terminal_screen.hpp"
+#include "host/posix/tmux_pane_query.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
@@ -41,6 +42,8 @@ class TerminalDisplay final : public VideoService {
 
  private:
   void draw(const Raster& raster, bool resized);
+  // Finds out how the page is shown once tmux has answered, when it had to be asked.
+  void find_out_pixels_when_answered();
   void draw_as_cells(const Raster& raster);
 
   std::unique_ptr<TerminalScreen> screen_;
@@ -48,6 +51,7 @@ class TerminalDisplay final : public VideoService {
   bool utf8_ = true;
   bool in_graphics_mode_ = false;
   bool asked_ = false;                      // whether pixels_ was found out
+  std::unique_ptr<TmuxPaneQuery> tmux_question_;  // while tmux is asked about the pane
   std::unique_ptr<TerminalPixels> pixels_;  // when the terminal shows pixels
   bool showing_pixels_ = false;
   std::optional<Raster> drawn_;  // what the terminal shows now

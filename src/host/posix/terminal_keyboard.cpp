@@ -92,11 +92,16 @@ bool TerminalKeyboard::gather(int timeout_ms) {
     timeout_ms = timeout_ms < 0 ? escape_left : std::min(timeout_ms, escape_left);
   }
   timeout_ms = std::max(timeout_ms, -1);
-  pollfd watch[2] = {{session_->fd(), POLLIN, 0}, {exit_guard::resize_notice_fd(), POLLIN, 0}};
-  const nfds_t count = watch[1].fd >= 0 ? 2 : 1;
-  const int ready = poll(watch, count, timeout_ms);
+  // The terminal, the resize notice and what the display waits for, where there is one;
+  // a descriptor of -1 is left out by poll().
+  pollfd watch[3] = {{session_->fd(), POLLIN, 0},
+                     {exit_guard::resize_notice_fd(), POLLIN, 0},
+                     {session_->wake_fd(), POLLIN, 0}};
+  const int ready = poll(watch, 3, timeout_ms);
   if (ready < 0) return errno == EINTR || errno == EAGAIN;
-  if (count == 2 && (watch[1].revents & POLLIN) != 0) exit_guard::drain_resize_notices();
+  if ((watch[1].revents & POLLIN) != 0) exit_guard::drain_resize_notices();
+  // Once: the display takes what came when the page is shown again.
+  if (watch[2].revents != 0) session_->stop_waking();
   if (ready == 0 && holding()) {
     silent_ms_ += std::max(timeout_ms, 0);
     if (silent_ms_ >= kEscapeTimeoutMs) {

@@ -4,8 +4,9 @@
 // The terminal goes raw at the first use of the keyboard, so Ctrl+C is a key (code 3)
 // and not a signal. Looking for a key sleeps in poll() until something happens: a byte
 // from the terminal, a resize of it (the exit guard's notice, which ends the look so
-// that the display can redraw), the terminal hanging up, or a signal; no timer wakes it
-// while nothing does. An ESC that the terminal sends alone is the Esc key once the
+// that the display can redraw), what the display waits for (the session's wake
+// descriptor: tmux's answer about the pane), the terminal hanging up, or a signal; no
+// timer wakes it while nothing does. An ESC that the terminal sends alone is the Esc key once the
 // terminal has been silent for kEscapeTimeoutMs; a sequence that comes whole is never
 // split. Bytes are read only as far as the next key, so that keys typed ahead and not
 // taken by the program stay with the terminal for whoever reads it next (the shell).

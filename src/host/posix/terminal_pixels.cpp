@@ -31,6 +31,7 @@ bool has_pixels(const WindowSize& window) {
 // How the image reaches the terminal, and whether it is worth asking anything: nothing
 // when the image cannot get there.
 std::optional<TerminalPixels::Route> route_for(const TerminalGraphicsSettings& settings,
+                                               const std::optional<TmuxPane>& pane,
                                                bool& answers_come_back) {
   answers_come_back = true;
   switch (settings.multiplexer) {
@@ -45,7 +46,6 @@ std::optional<TerminalPixels::Route> route_for(const TerminalGraphicsSettings& s
     case Multiplexer::tmux:
       break;
   }
-  const std::optional<TmuxPane> pane = ask_tmux_about_pane(settings.tmux_pane);
   if (!pane || !pane->passthrough) return std::nullopt;
   // The outer terminal's answers go to the pane that is active in the client; another
   // pane's shell would read them as typed.
@@ -63,11 +63,16 @@ WindowSize window_size_of(int fd) {
   return {size.ws_row, size.ws_col, size.ws_xpixel, size.ws_ypixel};
 }
 
+bool TerminalPixels::needs_tmux_pane(const TerminalGraphicsSettings& settings) {
+  return settings.choice != GraphicsChoice::cells && settings.multiplexer == Multiplexer::tmux;
+}
+
 std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
-                                                     const TerminalGraphicsSettings& settings) {
+                                                     const TerminalGraphicsSettings& settings,
+                                                     const std::optional<TmuxPane>& pane) {
   if (settings.choice == GraphicsChoice::cells) return nullptr;
   bool answers_come_back = true;
-  const std::optional<Route> route = route_for(settings, answers_come_back);
+  const std::optional<Route> route = route_for(settings, pane, answers_come_back);
   if (!route) return nullptr;
   const WindowSize window = window_size_of(screen.session().fd());
   TerminalAnswers answers;

@@ -1,12 +1,11 @@
 // The page as pixels on the run's screen (TerminalScreen), in a terminal that draws
 // sixel or kitty images, directly or through tmux's passthrough.
 //
-// open() finds out, once, when the graphics mode is first entered, whether the terminal
-// is to show the page as pixels: by the setting, by asking tmux about the pane where the
-// program runs inside tmux, and by asking the terminal its graphics question. It asks
-// nothing when the setting forces cells, when tmux lets no image through, or when a
-// forced sixel or kitty has the window's size in pixels already; nothing at all happens
-// when the graphics mode is never entered.
+// open() finds out, once, whether the terminal is to show the page as pixels: by the
+// setting, by what tmux said about the pane where the program runs inside tmux (asked
+// beforehand, see needs_tmux_pane()), and by asking the terminal its graphics question.
+// It asks nothing when the setting forces cells, when tmux lets no image through, or
+// when a forced sixel or kitty has the window's size in pixels already.
 //
 // draw() shows the page at the size the terminal has now: the screen cleared, the image
 // centred at the largest size the fit allows, in exact black and white. It draws nothing
@@ -49,9 +48,13 @@ class TerminalPixels {
     std::optional<std::string> tmux_pane;  // to ask again where the pane is after a resize
   };
 
-  // Nothing when the page is to be shown as cells.
+  // Whether open() must be told about the tmux pane the program runs in.
+  static bool needs_tmux_pane(const TerminalGraphicsSettings& settings);
+  // Nothing when the page is to be shown as cells. `pane`: what tmux said about the
+  // program's pane, where it runs inside tmux (nothing when tmux did not answer).
   static std::unique_ptr<TerminalPixels> open(TerminalScreen& screen,
-                                              const TerminalGraphicsSettings& settings);
+                                              const TerminalGraphicsSettings& settings,
+                                              const std::optional<TmuxPane>& pane);
 
   TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalAnswers& answers,
                  PixelSize cell, PixelShape shape, Route route);

@@ -59,12 +59,19 @@ class TerminalSession {
   TerminalReplyReader* late_answers() { return late_answers_ ? &*late_answers_ : nullptr; }
   void stop_expecting_late_answers() { late_answers_.reset(); }
 
+  // A descriptor whose becoming readable ends the keyboard's wait, once: something the
+  // display waits for (tmux's answer) has come, and the page is shown again.
+  void wake_when_readable(int fd) { wake_fd_ = fd; }
+  void stop_waking() { wake_fd_ = -1; }
+  int wake_fd() const { return wake_fd_; }
+
  private:
   int fd_;
   bool saved_ = false;
   termios original_{};
   std::deque<std::uint8_t> kept_key_bytes_;
   std::optional<TerminalReplyReader> late_answers_;
+  int wake_fd_ = -1;
 };
 
 }  // namespace zant::host

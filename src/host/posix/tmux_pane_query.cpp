@@ -23,30 +23,11 @@ using Clock = std::chrono::steady_clock;
 // tmux's line is short; anything longer is not it.
 constexpr std::size_t kLongestLine = 256;
 
-// Reads the child's output until it closes the pipe or the deadline passes; false on
-// the deadline.
-bool read_until_closed(int fd, Clock::time_point deadline, std::string& out) {
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd watch{fd, POLLIN, 0};
-    const int ready = poll(&watch, 1, static_cast<int>(left.count()));
-    if (ready < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (ready <= 0) return false;
-    std::array<char, 128> buffer{};
-    const ssize_t got = read(fd, buffer.data(), buffer.size());
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) return true;
-    if (out.size() < kLongestLine) out.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-}
-
 }  // namespace
 
-std::optional<TmuxPane> ask_tmux_about_pane(const std::optional<std::string>& pane_id,
-                                            int bound_ms) {
+std::unique_ptr<TmuxPaneQuery> TmuxPaneQuery::start(const std::optional<std::string>& pane_id) {
   int pipe_fds[2] = {-1, -1};
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return nullptr;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -70,18 +51,65 @@ std::optional<TmuxPane> ask_tmux_about_pane(const std::optional<std::string>& pa
   (void)close(pipe_fds[1]);
   if (spawned != 0) {
     (void)close(pipe_fds[0]);
-    return std::nullopt;
+    return nullptr;
   }
-  std::string line;
-  const bool finished =
-      read_until_closed(pipe_fds[0], Clock::now() + std::chrono::milliseconds(bound_ms), line);
-  (void)close(pipe_fds[0]);
-  if (!finished) (void)kill(child, SIGKILL);
+  (void)fcntl(pipe_fds[0], F_SETFL, fcntl(pipe_fds[0], F_GETFL) | O_NONBLOCK);
+  return std::make_unique<TmuxPaneQuery>(child, pipe_fds[0]);
+}
+
+TmuxPaneQuery::~TmuxPaneQuery() {
+  (void)close(fd_);
+  if (child_ > 0) {
+    (void)kill(child_, SIGKILL);
+    int status = 0;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+bool TmuxPaneQuery::read_available() {
+  for (;;) {
+    std::array<char, 128> buffer{};
+    const ssize_t got = read(fd_, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;  // nothing more for now
+    if (got == 0) return true;
+    if (line_.size() < kLongestLine) line_.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
+std::optional<TmuxPane> TmuxPaneQuery::finish() {
+  finished_ = true;
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return read_tmux_pane(line);
+  child_ = -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return read_tmux_pane(line_);
+}
+
+std::optional<std::optional<TmuxPane>> TmuxPaneQuery::answer_if_done() {
+  if (finished_) return std::optional<TmuxPane>{};
+  if (!read_available()) return std::nullopt;
+  return finish();
+}
+
+std::optional<TmuxPane> TmuxPaneQuery::wait_for_answer(int bound_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bound_ms);
+  for (;;) {
+    if (auto answer = answer_if_done()) return *answer;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd watch{fd_, POLLIN, 0};
+    if (poll(&watch, 1, static_cast<int>(left.count())) == 0) return std::nullopt;
+  }
+}
+
+std::optional<TmuxPane> ask_tmux_about_pane(const std::optional<std::string>& pane_id,
+                                            int bound_ms) {
+  const std::unique_ptr<TmuxPaneQuery> query = TmuxPaneQuery::start(pane_id);
+  if (!query) return std::nullopt;
+  return query->wait_for_answer(bound_ms);
 }
 
 }  // namespace zant::host

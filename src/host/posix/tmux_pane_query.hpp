@@ -3,13 +3,17 @@
 // terminal's answers reach the pane, and where the pane is.
 //
 // It runs `tmux display-message -p -t $TMUX_PANE <format>`, found on the PATH, with
-// /dev/null as its input, its errors dropped and its output read through a pipe, and
-// waits for it no longer than the bound, after which it is killed.
+// /dev/null as its input, its errors dropped and its output read through a pipe. Started,
+// the question runs on its own while the program goes on (the page is shown as cells
+// meanwhile); its descriptor becomes readable when tmux has answered.
 //
 // Implements [x] the question to tmux [ ] reading its line (read_tmux_pane)
 // Pairs with the terminal display's graphics.
 #pragma once
 
+#include <sys/types.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,7 +23,38 @@ namespace zant::host {
 
 inline constexpr int kTmuxQueryBoundMs = 1000;
 
-// Nothing when tmux cannot be run, does not answer in time or says something else.
+class TmuxPaneQuery {
+ public:
+  // Nothing when tmux cannot be run.
+  static std::unique_ptr<TmuxPaneQuery> start(const std::optional<std::string>& pane_id);
+
+  TmuxPaneQuery(pid_t child, int fd) : child_(child), fd_(fd) {}
+  // A question still running is given up: tmux is stopped and waited for.
+  ~TmuxPaneQuery();
+  TmuxPaneQuery(const TmuxPaneQuery&) = delete;
+  TmuxPaneQuery& operator=(const TmuxPaneQuery&) = delete;
+
+  // Readable once tmux has said something or ended.
+  int fd() const { return fd_; }
+  // The answer once tmux has ended (nothing when it failed or said something else), read
+  // without waiting; nothing at all while tmux is still answering.
+  std::optional<std::optional<TmuxPane>> answer_if_done();
+  // The answer, waiting for it up to `bound_ms`; nothing when none came in time.
+  std::optional<TmuxPane> wait_for_answer(int bound_ms = kTmuxQueryBoundMs);
+
+ private:
+  // Reads what tmux has written so far; true once it has closed its end.
+  bool read_available();
+  std::optional<TmuxPane> finish();
+
+  pid_t child_;
+  int fd_;
+  std::string line_;
+  bool finished_ = false;
+};
+
+// Starts the question and waits for its answer: nothing when tmux cannot be run, does
+// not answer in time or says something else.
 std::optional<TmuxPane> ask_tmux_about_pane(const std::optional<std::string>& pane_id,
                                             int bound_ms = kTmuxQueryBoundMs);
 

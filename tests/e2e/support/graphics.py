@@ -23,7 +23,6 @@ from support import x11
 
 PAGE_WIDTH, PAGE_HEIGHT = 640, 200
 FAKE_DATE = "2009-09-22 12:00:00"
-E2E_DIR = os.path.dirname(os.path.abspath(__file__))
 
 
 # ---- the emulators -----------------------------------------------------------------

@@ -16,7 +16,9 @@ import zlib
 SKIP = 77
 
 ZANT = os.environ.get("ZANT_BINARY", "")
-E2E_DIR = os.environ.get("ZANT_E2E_DIR", os.path.dirname(os.path.abspath(__file__)))
+# tests/e2e, the folder this package is in.
+E2E_DIR = os.environ.get("ZANT_E2E_DIR",
+                         os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FONT_FILE = os.path.join(E2E_DIR, "..", "data", "pc-bios-8x8.txt")
 
 HEADER = "Sept  SUN       MON        TUE        WED       THU        FRI        SAT 2009"
