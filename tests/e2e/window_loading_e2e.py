@@ -137,6 +137,14 @@ def main():
         problem = None
         try:
             window = run.window()
+            if window is None and "no window can be opened" in run.stderr():
+                # The X server refused a connection for a moment (seen once under load,
+                # right after the many windows of the window tests): once more.
+                print("note: %s; trying once more" % run.stderr().strip())
+                run.stop()
+                time.sleep(1.0)
+                run = x.Run(binary, fake_date=None)
+                window = run.window()
             if window is None:
                 problem = "no window appeared: " + run.stderr()
             else:
