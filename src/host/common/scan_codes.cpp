@@ -66,13 +66,7 @@ std::optional<PcKey> pc_key_at_scan_code(std::uint8_t scan, bool extended) {
 std::optional<Keystroke> pc_keystroke_for_scan_code(const ScanCodeKey& key) {
   const std::optional<PcKey> pc_key = pc_key_at_scan_code(key.scan, key.extended);
   if (!pc_key) return std::nullopt;
-  PcModifiers modifiers;
-  modifiers.shift = key.shift;
-  modifiers.ctrl = key.ctrl;
-  modifiers.alt = key.alt;
-  modifiers.caps_lock = key.caps_lock;
-  modifiers.num_lock = key.num_lock;
-  return pc_keystroke(*pc_key, modifiers);
+  return pc_keystroke(*pc_key, key.modifiers);
 }
 
 }  // namespace zant::host

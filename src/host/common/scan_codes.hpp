@@ -23,11 +23,7 @@ namespace zant::host {
 struct ScanCodeKey {
   std::uint8_t scan = 0;  // the make code, without the E0 prefix
   bool extended = false;  // the E0 prefix
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool num_lock = false;
-  bool caps_lock = false;
+  PcModifiers modifiers = {};
 };
 
 // The PC key with this make code, or nothing for a modifier, a lock key or a key the

@@ -133,13 +133,7 @@ std::optional<PcKey> pc_key_at_usage(std::uint16_t usage) {
 std::optional<Keystroke> pc_keystroke_for_window_key(const WindowKey& key) {
   const std::optional<PcKey> pc_key = pc_key_at_usage(key.usage);
   if (!pc_key) return std::nullopt;
-  PcModifiers modifiers;
-  modifiers.shift = key.shift;
-  modifiers.ctrl = key.ctrl;
-  modifiers.alt = key.alt;
-  modifiers.caps_lock = key.caps_lock;
-  modifiers.num_lock = key.num_lock;
-  return pc_keystroke(*pc_key, modifiers);
+  return pc_keystroke(*pc_key, key.modifiers);
 }
 
 }  // namespace zant::host

@@ -20,11 +20,7 @@ namespace zant::host {
 
 struct WindowKey {
   std::uint16_t usage = 0;  // USB HID usage of the key, keyboard page
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool num_lock = false;
-  bool caps_lock = false;
+  PcModifiers modifiers = {};
 };
 
 // The translation as the window module receives it.

@@ -217,12 +217,13 @@ class WindowSession {
     const auto modifiers = static_cast<unsigned>(keysym.mod);
     WindowKey key;
     key.usage = static_cast<std::uint16_t>(keysym.scancode);
-    key.shift = (modifiers & KMOD_SHIFT) != 0;
-    key.ctrl = (modifiers & KMOD_CTRL) != 0;
-    key.alt = (modifiers & KMOD_ALT) != 0;
-    key.num_lock = (modifiers & KMOD_NUM) != 0;
-    key.caps_lock = (modifiers & KMOD_CAPS) != 0;
-    if (key.alt && !key.ctrl && (key.usage == usage::kEnter || key.usage == usage::kKeypadEnter)) {
+    key.modifiers = PcModifiers{.shift = (modifiers & KMOD_SHIFT) != 0,
+                                .ctrl = (modifiers & KMOD_CTRL) != 0,
+                                .alt = (modifiers & KMOD_ALT) != 0,
+                                .caps_lock = (modifiers & KMOD_CAPS) != 0,
+                                .num_lock = (modifiers & KMOD_NUM) != 0};
+    const bool alt_alone = key.modifiers.alt && !key.modifiers.ctrl;
+    if (alt_alone && (key.usage == usage::kEnter || key.usage == usage::kKeypadEnter)) {
       toggle_full_screen();
       return;
     }

@@ -253,11 +253,11 @@ class WindowSession {
 
   ScanCodeKey key_of(LPARAM lparam) const {
     ScanCodeKey key = scan_code_key_of_message(lparam);
-    key.shift = held(VK_SHIFT);
-    key.ctrl = held(VK_CONTROL);
-    key.alt = held(VK_MENU);
-    key.num_lock = locked(VK_NUMLOCK);
-    key.caps_lock = locked(VK_CAPITAL);
+    key.modifiers = PcModifiers{.shift = held(VK_SHIFT),
+                                .ctrl = held(VK_CONTROL),
+                                .alt = held(VK_MENU),
+                                .caps_lock = locked(VK_CAPITAL),
+                                .num_lock = locked(VK_NUMLOCK)};
     return key;
   }
 
@@ -272,11 +272,11 @@ class WindowSession {
   bool take_key(WPARAM virtual_key, LPARAM lparam) {
     settle_pending();
     const ScanCodeKey key = key_of(lparam);
-    if (key.alt && !key.ctrl && virtual_key == VK_RETURN) {
+    if (key.modifiers.alt && !key.modifiers.ctrl && virtual_key == VK_RETURN) {
       if ((static_cast<std::uint64_t>(lparam) & (1ULL << 30)) == 0) toggle_full_screen();
       return true;
     }
-    if (key.alt && virtual_key == VK_F4) return false;
+    if (key.modifiers.alt && virtual_key == VK_F4) return false;
     if (layout_types_character(key)) {
       pending_ = key;
       return true;

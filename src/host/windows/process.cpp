@@ -103,14 +103,15 @@ Result<HostDevices> open_host_devices(const HostOptions& options) {
     case DisplayChoice::automatic:
       break;
   }
-  if (!has_console() || console_is_our_own()) {
-    const bool give_up = has_console() && handle_is_console(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+  const bool console = has_console();
+  if (!console || console_is_our_own()) {
+    const bool give_up = console && handle_is_console(GetStdHandle(STD_OUTPUT_HANDLE)) &&
                          handle_is_console(GetStdHandle(STD_INPUT_HANDLE));
     if (Result<HostDevices> found = window(options, give_up); found.ok()) return found;
   }
   if (Result<HostDevices> found = terminal(); found.ok()) return found;
   // No display at all (a service, a scheduled task): the texts go to the standard output.
-  return headless(has_console() ? HeadlessDisplay::Kind::none : HeadlessDisplay::Kind::offscreen);
+  return headless(console ? HeadlessDisplay::Kind::none : HeadlessDisplay::Kind::offscreen);
 }
 
 }  // namespace zant::host

@@ -57,10 +57,10 @@ ScanCodeKey scan_code_key_of_message(LPARAM lparam) {
 }
 
 bool layout_types_character(const ScanCodeKey& key) {
-  if (key.ctrl != key.alt) return false;  // Ctrl or Alt alone; both is AltGr
+  if (key.modifiers.ctrl != key.modifiers.alt) return false;  // Ctrl or Alt alone; both is AltGr
   ScanCodeKey plain = key;
-  plain.ctrl = false;
-  plain.alt = false;
+  plain.modifiers.ctrl = false;
+  plain.modifiers.alt = false;
   const std::optional<Keystroke> keystroke = pc_keystroke_for_scan_code(plain);
   return keystroke && keystroke->character > 32 && keystroke->character <= 126;
 }
@@ -83,11 +83,11 @@ std::optional<Keystroke> keystroke_of_console_key(const KEY_EVENT_RECORD& record
   key.scan = static_cast<std::uint8_t>(record.wVirtualScanCode);
   key.extended = (state & ENHANCED_KEY) != 0 || (quirks.cursor_keys_lack_enhanced_flag &&
                                                  is_cursor_block_key(record.wVirtualKeyCode));
-  key.shift = (state & SHIFT_PRESSED) != 0;
-  key.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-  key.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-  key.num_lock = (state & NUMLOCK_ON) != 0;
-  key.caps_lock = (state & CAPSLOCK_ON) != 0;
+  key.modifiers = PcModifiers{.shift = (state & SHIFT_PRESSED) != 0,
+                              .ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0,
+                              .alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0,
+                              .caps_lock = (state & CAPSLOCK_ON) != 0,
+                              .num_lock = (state & NUMLOCK_ON) != 0};
 
   // A character without a key (pasted, or one the console knows no key for).
   if (record.wVirtualScanCode == 0 || record.wVirtualScanCode > 0xFF) {
@@ -98,7 +98,7 @@ std::optional<Keystroke> keystroke_of_console_key(const KEY_EVENT_RECORD& record
     const std::optional<Keystroke> typed = keystroke_of_typed_character(character, key.scan);
     if (typed) return typed;
   }
-  if (character >= 128 && key.ctrl == key.alt) {
+  if (character >= 128 && key.modifiers.ctrl == key.modifiers.alt) {
     // A character of the layout beyond ASCII (an é key), as the PC's driver gives it.
     if (const auto typed = keystroke_of_typed_character(character, std::nullopt)) return typed;
   }
