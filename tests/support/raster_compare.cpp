@@ -37,6 +37,15 @@ void set_pixel_of(Raster& raster, int x_px, int y_px, int colour) {
   return ::testing::AssertionFailure() << message.str();
 }
 
+Raster uneven_raster() {
+  Raster raster{};
+  set_pixel_of(raster, 0, 0, 1);
+  set_pixel_of(raster, 639, 199, 1);
+  set_pixel_of(raster, 9, 1, 1);
+  for (int x = 100; x < 117; ++x) set_pixel_of(raster, x, 150, 1);
+  return raster;
+}
+
 void draw_text(Raster& raster, int row, int column, const std::string& text) {
   for (const char ch : text) {
     const Glyph& glyph = glyph_of(static_cast<std::uint8_t>(ch));

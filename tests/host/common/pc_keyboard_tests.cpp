@@ -2,6 +2,7 @@
 
 #include "host/common/pc_keyboard.hpp"
 #include "runtime/key_polling.hpp"
+#include "support/keystrokes.hpp"
 
 namespace zant::host {
 namespace {
@@ -18,9 +19,7 @@ struct KeyCase {
   const char* what;
 };
 
-Keystroke ks(int character, int scan) {
-  return Keystroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
+using zant::testing::ks;
 
 // The enhanced keyboard's codes. A wrong row here is a key that the program sees as
 // another key, or drops although the PC would report it.

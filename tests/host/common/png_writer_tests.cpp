@@ -13,27 +13,16 @@ namespace {
 using testing::decode_png;
 using testing::DecodedPng;
 using zant::testing::rasters_equal;
-using zant::testing::set_pixel_of;
-
-// Corners and an uneven pattern: a writer that mirrors, shifts, inverts or swaps the
-// bit order within a byte fails here.
-Raster sample_raster() {
-  Raster raster{};
-  set_pixel_of(raster, 0, 0, 1);
-  set_pixel_of(raster, 639, 199, 1);
-  set_pixel_of(raster, 9, 1, 1);
-  for (int x = 100; x < 117; ++x) set_pixel_of(raster, x, 150, 1);
-  return raster;
-}
+using zant::testing::uneven_raster;
 
 TEST(PngWriter, WritesTheRasterAt640By200OneBitGrey) {
   DecodedPng decoded;
-  ASSERT_TRUE(decode_png(encode_png(sample_raster()), decoded));
+  ASSERT_TRUE(decode_png(encode_png(uneven_raster()), decoded));
   EXPECT_EQ(decoded.width, 640u);
   EXPECT_EQ(decoded.height, 200u);
   EXPECT_EQ(decoded.bit_depth, 1);
   EXPECT_EQ(decoded.colour_type, testing::kPngGrey);
-  EXPECT_TRUE(rasters_equal(decoded.raster, sample_raster()));
+  EXPECT_TRUE(rasters_equal(decoded.raster, uneven_raster()));
 }
 
 // Any size: widths that end inside a byte keep their last bits, rows wider than the

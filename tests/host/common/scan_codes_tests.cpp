@@ -3,13 +3,12 @@
 #include <set>
 
 #include "host/common/scan_codes.hpp"
+#include "support/keystrokes.hpp"
 
 namespace zant::host {
 namespace {
 
-Keystroke ks(int character, int scan) {
-  return Keystroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
+using zant::testing::ks;
 
 // On the PC, the plain keystroke of a key carries the key's own make code as its scan
 // code, but for the two keypad keys behind E0 (Enter and /, which report E0) and the
@@ -50,24 +49,24 @@ struct ScanCase {
 TEST(ScanCodes, TellTheCursorBlockTheKeypadAndTheLocksApart) {
   const ScanCase cases[] = {
       {{.scan = 0x1E}, ks('a', 0x1E), "a"},
-      {{.scan = 0x1E, .shift = true}, ks('A', 0x1E), "Shift+A"},
-      {{.scan = 0x2E, .ctrl = true}, ks(3, 0x2E), "Ctrl+C, a key of code 3"},
+      {{.scan = 0x1E, .modifiers = {.shift = true}}, ks('A', 0x1E), "Shift+A"},
+      {{.scan = 0x2E, .modifiers = {.ctrl = true}}, ks(3, 0x2E), "Ctrl+C, a key of code 3"},
       {{.scan = 0x48, .extended = true}, ks(224, 0x48), "Up of the cursor block"},
       {{.scan = 0x48}, ks(0, 0x48), "keypad 8, NumLock off"},
-      {{.scan = 0x48, .num_lock = true}, ks('8', 0x48), "keypad 8, NumLock on"},
-      {{.scan = 0x48, .extended = true, .ctrl = true}, ks(224, 0x8D), "Ctrl+Up"},
+      {{.scan = 0x48, .modifiers = {.num_lock = true}}, ks('8', 0x48), "keypad 8, NumLock on"},
+      {{.scan = 0x48, .extended = true, .modifiers = {.ctrl = true}}, ks(224, 0x8D), "Ctrl+Up"},
       {{.scan = 0x1C}, ks(13, 0x1C), "Enter"},
       {{.scan = 0x1C, .extended = true}, ks(13, 0xE0), "keypad Enter"},
       {{.scan = 0x35, .extended = true}, ks('/', 0xE0), "keypad /"},
       {{.scan = 0x35}, ks('/', 0x35), "the main block's /"},
       {{.scan = 0x37}, ks('*', 0x37), "keypad *"},
-      {{.scan = 0x37, .extended = true, .ctrl = true}, ks(0, 0x72), "Ctrl+Print Screen"},
+      {{.scan = 0x37, .extended = true, .modifiers = {.ctrl = true}}, ks(0, 0x72), "Ctrl+Print Screen"},
       {{.scan = 0x37, .extended = true}, std::nullopt, "Print Screen alone"},
-      {{.scan = 0x46, .extended = true, .ctrl = true}, ks(0, 0), "Ctrl+Break"},
+      {{.scan = 0x46, .extended = true, .modifiers = {.ctrl = true}}, ks(0, 0), "Ctrl+Break"},
       {{.scan = 0x45}, std::nullopt, "Pause alone"},
       {{.scan = 0x45, .extended = true}, std::nullopt, "NumLock"},
       {{.scan = 0x57}, ks(0, 0x85), "F11"},
-      {{.scan = 0x58, .alt = true}, ks(0, 0x8C), "Alt+F12"},
+      {{.scan = 0x58, .modifiers = {.alt = true}}, ks(0, 0x8C), "Alt+F12"},
       {{.scan = 0x1D}, std::nullopt, "left Ctrl"},
       {{.scan = 0x38, .extended = true}, std::nullopt, "right Alt"},
       {{.scan = 0x56}, std::nullopt, "the ISO layout's 102nd key, which a PC lacks"},

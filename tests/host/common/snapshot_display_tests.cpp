@@ -18,18 +18,8 @@ namespace {
 using testing::decode_png;
 using testing::DecodedPng;
 using zant::testing::rasters_equal;
-using zant::testing::set_pixel_of;
+using zant::testing::uneven_raster;
 
-// Corners and an uneven pattern: a writer that mirrors, shifts, inverts or swaps the
-// bit order within a byte fails here.
-Raster sample_raster() {
-  Raster raster{};
-  set_pixel_of(raster, 0, 0, 1);
-  set_pixel_of(raster, 639, 199, 1);
-  set_pixel_of(raster, 9, 1, 1);
-  for (int x = 100; x < 117; ++x) set_pixel_of(raster, x, 150, 1);
-  return raster;
-}
 
 // A display that records what it was asked to do.
 class RecordingDisplay final : public VideoService {
@@ -78,7 +68,7 @@ TEST_F(SnapshotDisplayTest, PassesEveryCallOnAndWritesTheLastPageShown) {
   display.clear_text_screen();
   display.enter_graphics_mode();
   display.show(Raster{});
-  display.show(sample_raster());
+  display.show(uneven_raster());
   display.set_video_mode(VideoState{});
   display.set_cursor(TextPosition{});
   display.set_equipment_byte(0x20);
@@ -89,7 +79,7 @@ TEST_F(SnapshotDisplayTest, PassesEveryCallOnAndWritesTheLastPageShown) {
   EXPECT_EQ(display.write_snapshot(), std::nullopt);
   DecodedPng decoded;
   ASSERT_TRUE(decode_png(file_bytes(path("page.png")), decoded));
-  EXPECT_TRUE(rasters_equal(decoded.raster, sample_raster()));
+  EXPECT_TRUE(rasters_equal(decoded.raster, uneven_raster()));
 }
 
 // Every way of not writing says so in one line, naming the file.
@@ -107,7 +97,7 @@ TEST_F(SnapshotDisplayTest, SaysWhyNoSnapshotWasWritten) {
   for (const Case& c : cases) {
     std::vector<std::string> calls;
     SnapshotDisplay display(std::make_unique<RecordingDisplay>(calls), c.file);
-    if (c.page_shown) display.show(sample_raster());
+    if (c.page_shown) display.show(uneven_raster());
     const auto complaint = display.write_snapshot();
     ASSERT_TRUE(complaint.has_value()) << c.file;
     EXPECT_NE(complaint->find(c.file), std::string::npos) << *complaint;

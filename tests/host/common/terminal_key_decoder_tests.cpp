@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "host/common/terminal_key_decoder.hpp"
+#include "support/keystrokes.hpp"
 
 namespace zant::host {
 namespace {
 
-Keystroke ks(int character, int scan) {
-  return Keystroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
+using zant::testing::ks;
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

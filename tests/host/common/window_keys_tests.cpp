@@ -4,13 +4,12 @@
 
 #include "host/common/window_keys.hpp"
 #include "runtime/key_polling.hpp"
+#include "support/keystrokes.hpp"
 
 namespace zant::host {
 namespace {
 
-Keystroke ks(int character, int scan) {
-  return Keystroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
+using zant::testing::ks;
 
 struct WindowKeyCase {
   WindowKey key;
@@ -26,15 +25,15 @@ TEST(WindowKeys, GiveTheEnhancedKeyboardsKeystrokesByPosition) {
   const WindowKeyCase cases[] = {
       {{.usage = 0x04}, ks('a', 0x1E), "the first letter, a"},
       {{.usage = 0x1D}, ks('z', 0x2C), "the last letter, z"},
-      {{.usage = 0x04, .shift = true}, ks('A', 0x1E), "Shift+A"},
-      {{.usage = 0x04, .caps_lock = true}, ks('A', 0x1E), "CapsLock a"},
-      {{.usage = 0x06, .ctrl = true}, ks(3, 0x2E), "Ctrl+C is a key, code 3"},
-      {{.usage = 0x04, .alt = true}, ks(0, 0x1E), "Alt+A"},
+      {{.usage = 0x04, .modifiers = {.shift = true}}, ks('A', 0x1E), "Shift+A"},
+      {{.usage = 0x04, .modifiers = {.caps_lock = true}}, ks('A', 0x1E), "CapsLock a"},
+      {{.usage = 0x06, .modifiers = {.ctrl = true}}, ks(3, 0x2E), "Ctrl+C is a key, code 3"},
+      {{.usage = 0x04, .modifiers = {.alt = true}}, ks(0, 0x1E), "Alt+A"},
       {{.usage = 0x1E}, ks('1', 0x02), "the first digit, 1"},
       {{.usage = 0x27}, ks('0', 0x0B), "the last digit, 0"},
       {{.usage = 0x28}, ks(13, 0x1C), "Enter"},
       {{.usage = 0x29}, ks(27, 0x01), "Esc"},
-      {{.usage = 0x2B, .shift = true}, ks(0, 0x0F), "Shift+Tab"},
+      {{.usage = 0x2B, .modifiers = {.shift = true}}, ks(0, 0x0F), "Shift+Tab"},
       {{.usage = 0x32}, ks('\\', 0x2B), "the ISO key beside Enter"},
       {{.usage = 0x3A}, ks(0, 0x3B), "F1"},
       {{.usage = 0x45}, ks(0, 0x86), "F12"},
@@ -42,18 +41,18 @@ TEST(WindowKeys, GiveTheEnhancedKeyboardsKeystrokesByPosition) {
       {{.usage = 0x50}, ks(224, 0x4B), "Left"},
       {{.usage = 0x51}, ks(224, 0x50), "Down"},
       {{.usage = 0x52}, ks(224, 0x48), "Up: the cursor block reports code 224"},
-      {{.usage = 0x52, .ctrl = true}, ks(224, 0x8D), "Ctrl+Up"},
+      {{.usage = 0x52, .modifiers = {.ctrl = true}}, ks(224, 0x8D), "Ctrl+Up"},
       {{.usage = 0x4A}, ks(224, 0x47), "Home"},
       {{.usage = 0x4C}, ks(224, 0x53), "Delete"},
       {{.usage = 0x60}, ks(0, 0x48), "keypad 8 with NumLock off: code 0"},
-      {{.usage = 0x60, .num_lock = true}, ks('8', 0x48), "keypad 8 with NumLock on"},
-      {{.usage = 0x60, .ctrl = true}, ks(0, 0x8D), "Ctrl+keypad 8"},
+      {{.usage = 0x60, .modifiers = {.num_lock = true}}, ks('8', 0x48), "keypad 8 with NumLock on"},
+      {{.usage = 0x60, .modifiers = {.ctrl = true}}, ks(0, 0x8D), "Ctrl+keypad 8"},
       {{.usage = 0x5D}, ks(0, 0x4C), "keypad 5 with NumLock off"},
-      {{.usage = 0x5D, .num_lock = true}, ks('5', 0x4C), "keypad 5 with NumLock on"},
+      {{.usage = 0x5D, .modifiers = {.num_lock = true}}, ks('5', 0x4C), "keypad 5 with NumLock on"},
       {{.usage = 0x58}, ks(13, 0xE0), "keypad Enter"},
-      {{.usage = 0x48, .ctrl = true}, ks(0, 0), "Ctrl+Pause is Ctrl+Break"},
+      {{.usage = 0x48, .modifiers = {.ctrl = true}}, ks(0, 0), "Ctrl+Pause is Ctrl+Break"},
       {{.usage = 0x48}, std::nullopt, "Pause alone gives no keystroke"},
-      {{.usage = 0xE0, .ctrl = true}, std::nullopt, "a modifier alone"},
+      {{.usage = 0xE0, .modifiers = {.ctrl = true}}, std::nullopt, "a modifier alone"},
       {{.usage = 0x64}, std::nullopt, "the ISO layout's 102nd key, which a PC lacks"},
       {{.usage = 0x39}, std::nullopt, "CapsLock itself"},
   };
@@ -74,11 +73,11 @@ TEST(WindowKeys, EndTheWaitOrAreDroppedAsOnAnEnhancedKeyboard) {
   };
   EXPECT_TRUE(reported({.usage = 0x52})) << "Up";
   EXPECT_TRUE(reported({.usage = 0x3A})) << "F1";
-  EXPECT_TRUE(reported({.usage = 0x50, .ctrl = true})) << "Ctrl+Left";
+  EXPECT_TRUE(reported({.usage = 0x50, .modifiers = {.ctrl = true}})) << "Ctrl+Left";
   EXPECT_FALSE(reported({.usage = 0x5D})) << "keypad 5, NumLock off";
-  EXPECT_FALSE(reported({.usage = 0x52, .ctrl = true})) << "Ctrl+Up";
-  EXPECT_FALSE(reported({.usage = 0x51, .ctrl = true})) << "Ctrl+Down";
-  EXPECT_FALSE(reported({.usage = 0x28, .alt = true})) << "Alt+Enter";
+  EXPECT_FALSE(reported({.usage = 0x52, .modifiers = {.ctrl = true}})) << "Ctrl+Up";
+  EXPECT_FALSE(reported({.usage = 0x51, .modifiers = {.ctrl = true}})) << "Ctrl+Down";
+  EXPECT_FALSE(reported({.usage = 0x28, .modifiers = {.alt = true}})) << "Alt+Enter";
 }
 
 // The window can type every key of the PC keyboard, each from one position only but

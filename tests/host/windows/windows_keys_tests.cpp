@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "host/windows/windows_keys.hpp"
+#include "support/keystrokes.hpp"
 
 namespace zant::host {
 namespace {
 
-Keystroke ks(int character, int scan) {
-  return Keystroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
-}
+using zant::testing::ks;
 
 KEY_EVENT_RECORD record(WORD virtual_key, WORD scan, wchar_t character, DWORD state = 0,
                         bool down = true) {
@@ -82,10 +81,10 @@ TEST(WindowKeyMessages, ReadTheMakeCodeAndTheE0Flag) {
 // for a letter would give the US legend on every layout.
 TEST(WindowKeyMessages, WaitForTheCharacterOfPrintableKeysOnly) {
   EXPECT_TRUE(layout_types_character({.scan = 0x1E}));
-  EXPECT_TRUE(layout_types_character({.scan = 0x02, .shift = true}));
-  EXPECT_TRUE(layout_types_character({.scan = 0x12, .ctrl = true, .alt = true}));
-  EXPECT_FALSE(layout_types_character({.scan = 0x2E, .ctrl = true}));
-  EXPECT_FALSE(layout_types_character({.scan = 0x1E, .alt = true}));
+  EXPECT_TRUE(layout_types_character({.scan = 0x02, .modifiers = {.shift = true}}));
+  EXPECT_TRUE(layout_types_character({.scan = 0x12, .modifiers = {.ctrl = true, .alt = true}}));
+  EXPECT_FALSE(layout_types_character({.scan = 0x2E, .modifiers = {.ctrl = true}}));
+  EXPECT_FALSE(layout_types_character({.scan = 0x1E, .modifiers = {.alt = true}}));
   EXPECT_FALSE(layout_types_character({.scan = 0x1C}));
   EXPECT_FALSE(layout_types_character({.scan = 0x39}));
   EXPECT_FALSE(layout_types_character({.scan = 0x48, .extended = true}));
