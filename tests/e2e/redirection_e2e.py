@@ -11,7 +11,6 @@ ZANT_DISPLAY value or an unwritable snapshot is not one clear line on standard e
 
 import datetime
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -20,8 +19,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from support import terminal as t  # noqa: E402
 
 t.require()
-
-ADDRESS = rb"[0-9A-F]{4}:[0-9A-F]{4}"
 
 
 def run(display=None, stdin=subprocess.DEVNULL, stdout=None, env_extra=None, timeout=20):
@@ -34,11 +31,6 @@ def run(display=None, stdin=subprocess.DEVNULL, stdout=None, env_extra=None, tim
                             stderr=subprocess.PIPE, env=env, timeout=timeout,
                             start_new_session=True)
     return result
-
-
-def report(message):
-    return re.compile(rb"\r\n" + re.escape(message.encode()) + rb" in module ZANT     at address "
-                      + ADDRESS + rb"\r\n")
 
 
 def today():
@@ -67,7 +59,7 @@ def no_graphics_mode_gives_the_report():
     for display in ("none",):
         result = run(display)
         t.check(result.returncode == 1, "%s: exit status %d" % (display, result.returncode))
-        t.check(report("Illegal function call").fullmatch(result.stdout) is not None,
+        t.check(t.report("Illegal function call").fullmatch(result.stdout) is not None,
                 "%s: standard output %r" % (display, result.stdout))
         t.check(result.stderr == b"", "%s: standard error %r" % (display, result.stderr))
 
@@ -90,26 +82,6 @@ def auto_without_any_terminal_has_no_display_at_all():
             os.remove(snapshot)
 
 
-def a_full_disk_is_a_device_fault():
-    with open("/dev/full", "wb") as full:
-        result = run("offscreen", stdout=full)
-    t.check(result.returncode == 1, "exit status %d" % result.returncode)
-    t.check(report("Device fault").fullmatch(result.stderr) is not None,
-            "standard error %r" % result.stderr)
-
-
-def a_closed_pipe_is_a_device_error_not_a_death():
-    read_end, write_end = os.pipe()
-    os.close(read_end)
-    try:
-        result = run("offscreen", stdout=write_end)
-    finally:
-        os.close(write_end)
-    t.check(result.returncode == 1, "exit status %d (killed by SIGPIPE?)" % result.returncode)
-    t.check(report("Device I/O error").fullmatch(result.stderr) is not None,
-            "standard error %r" % result.stderr)
-
-
 def an_unreadable_input_is_a_device_error():
     directory = os.open("/", os.O_RDONLY)
     try:
@@ -118,7 +90,7 @@ def an_unreadable_input_is_a_device_error():
         os.close(directory)
     t.check(result.returncode == 1, "exit status %d" % result.returncode)
     t.check(result.stdout.startswith(t.PROMPT.encode()), "output %r" % result.stdout[:40])
-    t.check(report("Device I/O error").search(result.stdout) is not None,
+    t.check(t.report("Device I/O error").search(result.stdout) is not None,
             "output ends %r" % result.stdout[-80:])
 
 
@@ -150,8 +122,8 @@ t.run_cases([
      no_graphics_mode_gives_the_report),
     ("auto with no desktop and no terminal is offscreen: the texts, status 0",
      auto_without_any_terminal_has_no_display_at_all),
-    ("a full disk is Device fault", a_full_disk_is_a_device_fault),
-    ("a closed pipe is Device I/O error", a_closed_pipe_is_a_device_error_not_a_death),
+    ("a full disk is Device fault", lambda: t.check_full_disk_is_device_fault(run)),
+    ("a closed pipe is Device I/O error", lambda: t.check_closed_pipe_is_device_error(run)),
     ("an unreadable input is Device I/O error", an_unreadable_input_is_a_device_error),
     ("bad ZANT_DISPLAY choices are one line and status 2", bad_display_choices_are_one_line),
     ("an unwritable snapshot is one line; the status is kept",

@@ -50,14 +50,7 @@ def the_complete_page():
 
 def redirected_output_leaves_the_lines_alone_on_the_page():
     width, height, rows = snapshot("2009-09-22", stdout_is_terminal=False)
-    expected = [[0] * 640 for _ in range(200)]
-    for y in t.LINE_ROWS:
-        for x in range(638):
-            expected[y][x] = 1
-    for x in t.LINE_COLUMNS:
-        for y in range(8, 200):
-            expected[y][x] = 1
-    difference = t.first_difference(rows, expected)
+    difference = t.first_difference(rows, t.lines_page())
     t.check(difference is None, difference)
 
 

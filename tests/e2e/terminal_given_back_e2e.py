@@ -25,13 +25,20 @@ REPORT = re.compile(r"Illegal function call in module ZANT     at address [0-9A-
 KEY_PROMPT = "Hit any key to return to system"
 
 
-def with_pane(body, **start):
+def with_pane(body, start=lambda pane: {}):
+    """Runs `body` on a pane that printed the numbers before zant started; `start(pane)`
+    gives the rest of the pane's start."""
     pane = f.Pane()
     try:
-        pane.start(before_program="clear; seq 1 5", **start)
+        pane.start(before_program="clear; seq 1 5", **start(pane))
         body(pane)
     finally:
         pane.close()
+
+
+def page_txt_holds_the_texts(pane):
+    with open(pane.path("page.txt"), "rb") as page:
+        f.check(page.read().startswith(f.PROMPT + b"\r\n"), "page.txt lacks the texts")
 
 
 def numbers_stand(pane, what):
@@ -55,16 +62,10 @@ def redirected_output_leaves_the_screen_alone():
         f.check(pane.status() == 0, "exit status %d" % pane.status())
         pane.check_given_back("redirected")
         numbers_stand(pane, "after zant </dev/null >page.txt")
-        with open(pane.path("page.txt"), "rb") as page:
-            f.check(page.read().startswith(f.PROMPT + b"\r\n"), "page.txt lacks the texts")
+        page_txt_holds_the_texts(pane)
 
-    pane = f.Pane()
-    try:
-        pane.start(before_program="clear; seq 1 5",
-                   program_input="< /dev/null > %s" % shlex.quote(pane.path("page.txt")))
-        body(pane)
-    finally:
-        pane.close()
+    with_pane(body, lambda pane: {
+        "program_input": "< /dev/null > %s" % shlex.quote(pane.path("page.txt"))})
 
 
 def no_graphics_mode_reports_on_the_runs_screen():
@@ -84,7 +85,7 @@ def no_graphics_mode_reports_on_the_runs_screen():
         f.check(any(REPORT.fullmatch(row) for row in pane.rows()[5:]),
                 "the report is not on the user's screen: %r" % pane.rows()[:10])
 
-    with_pane(body, environment=["ZANT_DISPLAY=none"])
+    with_pane(body, lambda pane: {"environment": ["ZANT_DISPLAY=none"]})
 
 
 def a_signal_at_the_key_prompt_keeps_the_report():
@@ -98,7 +99,7 @@ def a_signal_at_the_key_prompt_keeps_the_report():
         f.check(any(REPORT.fullmatch(row) for row in pane.rows()[5:]),
                 "the report is not on the user's screen: %r" % pane.rows()[:10])
 
-    with_pane(body, environment=["ZANT_DISPLAY=none"])
+    with_pane(body, lambda pane: {"environment": ["ZANT_DISPLAY=none"]})
 
 
 def keys_typed_after_the_first_stay_for_the_shell():
@@ -120,17 +121,11 @@ def no_terminal_at_all_touches_none():
         f.check(pane.status() == 0, "exit status %d" % pane.status())
         pane.check_given_back("setsid")
         numbers_stand(pane, "after setsid zant")
-        with open(pane.path("page.txt"), "rb") as page:
-            f.check(page.read().startswith(f.PROMPT + b"\r\n"), "page.txt lacks the texts")
+        page_txt_holds_the_texts(pane)
 
-    pane = f.Pane()
-    try:
-        pane.start(before_program="clear; seq 1 5",
-                   command="exec setsid -w %s < /dev/null > %s" % (
-                       shlex.quote(f.ZANT), shlex.quote(pane.path("page.txt"))))
-        body(pane)
-    finally:
-        pane.close()
+    with_pane(body, lambda pane: {
+        "command": "exec setsid -w %s < /dev/null > %s" % (
+            shlex.quote(f.ZANT), shlex.quote(pane.path("page.txt")))})
 
 
 f.run_cases([

@@ -20,13 +20,6 @@ from support import wine as w  # noqa: E402
 
 w.require()
 
-ADDRESS = rb"[0-9A-F]{4}:[0-9A-F]{4}"
-
-
-def report(message):
-    return re.compile(rb"\r\n" + re.escape(message.encode()) + rb" in module ZANT     at address "
-                      + ADDRESS + rb"\r\n")
-
 
 def the_texts_byte_for_byte():
     expected = {t.redirected_texts(day) for day in w.days()}
@@ -51,7 +44,7 @@ def a_redirected_key_ends_the_wait():
 def no_graphics_mode_gives_the_report():
     result = w.run("none")
     t.check(result.returncode == 1, "exit status %d" % result.returncode)
-    t.check(report("Illegal function call").fullmatch(result.stdout) is not None,
+    t.check(t.report("Illegal function call").fullmatch(result.stdout) is not None,
             "standard output %r" % result.stdout)
     t.check(result.stderr == b"", "standard error %r" % result.stderr)
 
@@ -61,26 +54,6 @@ def no87_is_shown_first():
     t.check(result.returncode == 0, "exit status %d" % result.returncode)
     t.check(result.stdout.startswith(b"no coprocessor\r\n" + t.PROMPT.encode()),
             "output %r" % result.stdout[:60])
-
-
-def a_full_disk_is_a_device_fault():
-    with open("/dev/full", "wb") as full:
-        result = w.run("offscreen", stdout=full)
-    t.check(result.returncode == 1, "exit status %d" % result.returncode)
-    t.check(report("Device fault").fullmatch(result.stderr) is not None,
-            "standard error %r" % result.stderr)
-
-
-def a_closed_pipe_is_a_device_error_not_a_death():
-    read_end, write_end = os.pipe()
-    os.close(read_end)
-    try:
-        result = w.run("offscreen", stdout=write_end)
-    finally:
-        os.close(write_end)
-    t.check(result.returncode == 1, "exit status %d" % result.returncode)
-    t.check(report("Device I/O error").fullmatch(result.stderr) is not None,
-            "standard error %r" % result.stderr)
 
 
 def refused_settings_are_one_line():
@@ -95,18 +68,6 @@ def refused_settings_are_one_line():
                 "%s: standard error %r" % (settings, result.stderr))
 
 
-def lines_only_page():
-    """The page when the texts went to the redirected output: the frame and the grid."""
-    page = [[0] * 640 for _ in range(200)]
-    for y in t.LINE_ROWS:
-        for x in range(638):
-            page[y][x] = 1
-    for x in t.LINE_COLUMNS:
-        for y in range(8, 200):
-            page[y][x] = 1
-    return page
-
-
 def the_snapshot_is_the_page():
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "page.png")
@@ -114,7 +75,7 @@ def the_snapshot_is_the_page():
         t.check(result.returncode == 0, "exit status %d" % result.returncode)
         width, height, page = t.read_png(path)
     t.check((width, height) == (640, 200), "snapshot is %d x %d" % (width, height))
-    difference = t.first_difference(page, lines_only_page())
+    difference = t.first_difference(page, t.lines_page())
     t.check(difference is None, "snapshot differs: %s" % difference)
 
 
@@ -146,8 +107,8 @@ t.run_cases([
     ("a display without the graphics mode gives the report, status 1",
      no_graphics_mode_gives_the_report),
     ("NO87 is shown before the page's texts", no87_is_shown_first),
-    ("a full disk is Device fault", a_full_disk_is_a_device_fault),
-    ("a closed pipe is Device I/O error", a_closed_pipe_is_a_device_error_not_a_death),
+    ("a full disk is Device fault", lambda: t.check_full_disk_is_device_fault(w.run)),
+    ("a closed pipe is Device I/O error", lambda: t.check_closed_pipe_is_device_error(w.run)),
     ("refused settings are one line and status 2", refused_settings_are_one_line),
     ("the snapshot of a redirected run is the frame, pixel for pixel",
      the_snapshot_is_the_page),

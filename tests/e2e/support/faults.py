@@ -6,7 +6,6 @@ Nothing here is a test by itself.
 
 import os
 import random
-import re
 import resource
 import shlex
 import shutil
@@ -16,7 +15,7 @@ import tempfile
 import time
 import traceback
 
-from support.terminal import HEADER, SKIP, ZANT, Tmux, require
+from support.terminal import HEADER, SKIP, ZANT, Tmux, report, require  # noqa: F401
 
 PROMPT = b"PRESS ANY KEY TO CONTINUE"
 FRAME_TOP = "┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐"
@@ -33,12 +32,6 @@ FATAL_SIGNALS = ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT")
 # with ZANT_FAULTS_SEED.
 SEED = int(os.environ.get("ZANT_FAULTS_SEED", str(random.SystemRandom().randrange(1 << 30))))
 rng = random.Random(SEED)
-
-
-def report(message):
-    """The run-time error report of a message, as a pattern over bytes."""
-    return re.compile(b"\r\n" + re.escape(message.encode()) +
-                      b" in module ZANT     at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")
 
 
 def no_core_dump():

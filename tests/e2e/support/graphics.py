@@ -10,7 +10,6 @@ import fcntl
 import os
 import shlex
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -381,12 +380,7 @@ class TerminalRun:
         return int(self.file("status", timeout_s))
 
     def stop(self):
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.process.wait()
+        x11.end_process_group(self.process)
         if os.path.exists(self.path("tmux.socket")):
             subprocess.run(["tmux", "-S", self.path("tmux.socket"), "kill-server"],
                            capture_output=True)

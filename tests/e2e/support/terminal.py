@@ -5,6 +5,7 @@ Every test script imports this module; none of it is a test by itself.
 
 import glob
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -67,6 +68,11 @@ def require(*tools):
     if not ZANT or not os.access(ZANT, os.X_OK):
         print("skipped: ZANT_BINARY is not set to the built program")
         sys.exit(SKIP)
+    require_tools(*tools)
+
+
+def require_tools(*tools):
+    """Exits as skipped when one of the tools is not on the PATH."""
     for tool in tools:
         if shutil.which(tool) is None:
             print("skipped: %s is not installed" % tool)
@@ -106,6 +112,34 @@ def redirected_texts(day):
     return "".join(text + "\r\n" for text in texts).encode("ascii")
 
 
+def report(message):
+    """The run-time error report of a message, as a pattern over bytes."""
+    return re.compile(b"\r\n" + re.escape(message.encode()) +
+                      b" in module ZANT     at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")
+
+
+def check_full_disk_is_device_fault(run):
+    """`run(display, stdout=...)` runs the program; a full disk is its Device fault."""
+    with open("/dev/full", "wb") as full:
+        result = run("offscreen", stdout=full)
+    check(result.returncode == 1, "exit status %d" % result.returncode)
+    check(report("Device fault").fullmatch(result.stderr) is not None,
+          "standard error %r" % result.stderr)
+
+
+def check_closed_pipe_is_device_error(run):
+    """A standard output whose reader has gone is a Device I/O error, not a death."""
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        result = run("offscreen", stdout=write_end)
+    finally:
+        os.close(write_end)
+    check(result.returncode == 1, "exit status %d (killed by SIGPIPE?)" % result.returncode)
+    check(report("Device I/O error").fullmatch(result.stderr) is not None,
+          "standard error %r" % result.stderr)
+
+
 # ---- the pixel page, for snapshots ----
 
 def load_font():
@@ -117,6 +151,23 @@ def load_font():
             fields = line.split()
             glyphs[int(fields[0], 16)] = [int(b, 16) for b in fields[1:9]]
     return glyphs
+
+
+def draw_lines(page):
+    """The frame and the grid, set on a page of rows of 0/1."""
+    for y in LINE_ROWS:
+        for x in range(0, 638):
+            page[y][x] = 1
+    for x in LINE_COLUMNS:
+        for y in range(8, 200):
+            page[y][x] = 1
+
+
+def lines_page():
+    """The page when the texts went to the redirected output: the frame and the grid."""
+    page = [[0] * 640 for _ in range(200)]
+    draw_lines(page)
+    return page
 
 
 def pixel_page(day):
@@ -132,12 +183,7 @@ def pixel_page(day):
                     page[(row - 1) * 8 + line][(column - 1 + i) * 8 + bit] = (glyph[line] >> (7 - bit)) & 1
 
     text(25, 1, PROMPT)
-    for y in LINE_ROWS:
-        for x in range(0, 638):
-            page[y][x] = 1
-    for x in LINE_COLUMNS:
-        for y in range(8, 200):
-            page[y][x] = 1
+    draw_lines(page)
     text(1, 1, HEADER)
     for cell in range(35):
         counter = cell - 1

@@ -27,10 +27,7 @@ def require(*tools):
     if shutil.which("wine") is None or not WINE_RUN:
         print("skipped: wine is not installed")
         sys.exit(SKIP)
-    for tool in tools:
-        if shutil.which(tool) is None:
-            print("skipped: %s is not installed" % tool)
-            sys.exit(SKIP)
+    terminal.require_tools(*tools)
     fresh_wine()
 
 

@@ -196,6 +196,16 @@ def shown_pixel_aspect(image, page):
 
 # ---- the X server ------------------------------------------------------------------
 
+def end_process_group(process):
+    """Kills what is left of a process started in a session of its own, and reaps it."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
+
 def xdotool(*args, check=True):
     return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True,
                           text=True, check=check).stdout
@@ -489,12 +499,7 @@ class Run:
 
     def stop(self):
         """Ends whatever is left of the run (its whole process group)."""
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.process.wait()
+        end_process_group(self.process)
         try:
             os.close(self.master)
         except OSError:
