@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/common/window_keys.hpp"
+#include "host/keys/usb_keys.hpp"
 #include "host/sdl/window_module.hpp"
-#include "host/posix/window_hook.hpp"
+#include "host/posix/window_loader.hpp"
 
 // Where `cmake --install` puts the module, relative to the program's directory.
 #ifndef ZANT_WINDOW_MODULE_INSTALL_DIR

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "host/common/page_geometry.hpp"
-#include "host/common/window_keys.hpp"
+#include "host/page/page_geometry.hpp"
+#include "host/keys/usb_keys.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
