@@ -9,11 +9,13 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/page/page_geometry.hpp"
-#include "host/window/window_devices.hpp"
 #include "host/sdl/page_painter.hpp"
+#include "host/sdl/window_wayland.hpp"
 #include "host/sdl/window_x11.hpp"
+#include "host/window/window_devices.hpp"
 
 namespace zant::host {
 
@@ -25,20 +27,6 @@ constexpr const char* kWindowTitle = "zant";
 constexpr int kIdleSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
-
-bool set_and_not_empty(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-// The desktops the session announces, as SDL names their video drivers. Only these are
-// tried: SDL would otherwise fall back to a display that shows nobody.
-std::string announced_video_drivers() {
-  std::string drivers;
-  if (set_and_not_empty("DISPLAY")) drivers = "x11";
-  if (set_and_not_empty("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
-}
 
 // Gives a new window surface all its memory in one call, rather than one page fault
 // at a time as the first paint writes it, which costs far more where faults are dear
@@ -58,12 +46,6 @@ void take_memory_at_once(const SDL_Surface& surface) {
 
 // Settings that must be made before SDL's video starts.
 void prepare_sdl() {
-  // An SDL_VIDEODRIVER of the user's own takes precedence over this.
-  const std::string drivers = announced_video_drivers();
-  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  // A window surface without a renderer: SDL would otherwise back it with an OpenGL
-  // texture, which on a machine without a GPU loads a whole software GL stack.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Signals stay the program's own (it gives the terminal back and ends by them).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A page waiting for a key is no reason to keep the screen saver away.
@@ -73,9 +55,60 @@ void prepare_sdl() {
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   }
+}
+
+// Settings for the video driver SDL has started.
+void prepare_driver(std::string_view driver) {
+  if (driver != "x11") return;
+  // A window surface of the X server's own memory, without a renderer: SDL would
+  // otherwise back it with an OpenGL texture, which on a machine without a GPU loads a
+  // whole software GL stack. Other drivers (Wayland) have no surface but that texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// Starts SDL's video on `driver`; on failure says why after `what` and leaves SDL
+// stopped.
+bool start_video(const char* driver, const std::string& what, std::string& failures) {
   // Keys are taken by position, as a PC keyboard does, never composed into text: spare
-  // the X input method the parse of the locale's compose table.
-  if (std::getenv("XCOMPOSEFILE") == nullptr) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // the X input method the parse of the locale's compose table. (Wayland's keyboard
+  // reads the same setting and complains of an empty table, so it is made for X only.)
+  const bool spare_compose =
+      std::string_view(driver) == "x11" && std::getenv("XCOMPOSEFILE") == nullptr;
+  if (spare_compose) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (spare_compose) unsetenv("XCOMPOSEFILE");
+  if (started) return true;
+  failures += (failures.empty() ? "" : "; ") + what + ": " + SDL_GetError();
+  SDL_Quit();
+  return false;
+}
+
+// Starts SDL's video on the desktops the session announces, X11 first, then Wayland;
+// only these are tried, as SDL would otherwise fall back to a display that shows nobody.
+// A Wayland compositor is tried only when it can be reached and offers a seat: SDL's
+// driver would crash on one without. An SDL_VIDEODRIVER of the user's own is used as it
+// is. Empty on success, else why no window can be opened.
+std::string start_video_on_desktop() {
+  if (const char* forced = std::getenv("SDL_VIDEODRIVER"); forced != nullptr && *forced != '\0') {
+    std::string failures;
+    return start_video(forced, std::string("SDL_VIDEODRIVER ") + forced, failures) ? "" : failures;
+  }
+  std::string failures;
+  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+    if (start_video("x11", std::string("DISPLAY ") + display, failures)) return {};
+  }
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland != nullptr && *wayland != '\0') {
+    const std::string what = std::string("WAYLAND_DISPLAY ") + wayland;
+    const WaylandDesktop desktop = look_at_wayland_desktop();
+    if (const std::string_view refusal = wayland_refusal(desktop); !refusal.empty()) {
+      failures += (failures.empty() ? "" : "; ") + what + " " + std::string(refusal);
+    } else if (start_video("wayland", what, failures)) {
+      return {};
+    }
+  }
+  return failures.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : failures;
 }
 
 // The window, its surfaces and its events, shared by the display and the keyboard.
@@ -320,14 +353,11 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     return;
   }
   prepare_sdl();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const char* display = std::getenv("DISPLAY");
-    opening.failure = std::string("no window can be opened") +
-                      (display != nullptr ? std::string(" on DISPLAY ") + display : "") + ": " +
-                      SDL_GetError();
-    SDL_Quit();
+  if (const std::string failure = start_video_on_desktop(); !failure.empty()) {
+    opening.failure = "no window can be opened: " + failure;
     return;
   }
+  prepare_driver(SDL_GetCurrentVideoDriver());
   auto session = std::make_shared<SdlWindowSession>(request.shape, request.translate);
   opening.video = std::make_unique<WindowDisplay<SdlWindowSession>>(session);
   opening.keyboard = std::make_unique<WindowKeyboard<SdlWindowSession>>(
