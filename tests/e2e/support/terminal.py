@@ -354,6 +354,19 @@ class Tmux:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+def wait_until(predicate, what, timeout_s=10.0, interval_s=0.01):
+    """Calls `predicate()` until it returns something true, and returns that; fails the
+    case naming `what` when `timeout_s` passes first."""
+    deadline = time.monotonic() + timeout_s
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError("timed out waiting for %s" % what)
+        time.sleep(interval_s)
+
+
 def run_cases(cases):
     """Runs each (name, function) case; prints ok/FAIL lines; exits 1 on any failure."""
     failures = []

@@ -430,11 +430,17 @@ class Run:
 
     def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=(),
                  controlling_terminal=False):
-        """`controlling_terminal`: the terminal is also the process's /dev/tty, as at a
+        """`env` over this process's environment, a value of None removing the variable.
+        `controlling_terminal`: the terminal is also the process's /dev/tty, as at a
         shell (otherwise the program finds no terminal of its own to restore)."""
         environment = dict(os.environ)
         environment.setdefault("ZANT_DISPLAY", "window")
-        environment.update(env or {})
+        for name, value in (env or {}).items():
+            # None takes the variable away.
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         if fake_date:
             environment.update(terminal.faked_environment(fake_date))
         command = [binary] + list(args)
