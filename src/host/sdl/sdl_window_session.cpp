@@ -76,9 +76,9 @@ bool start_video(const char* driver, const std::string& what, std::string& failu
       std::string_view(driver) == "x11" && std::getenv("XCOMPOSEFILE") == nullptr;
   if (spare_compose) setenv("XCOMPOSEFILE", "/dev/null", 0);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  // The next driver may be Wayland's.
   if (spare_compose) unsetenv("XCOMPOSEFILE");
-  if (started) return true;
   failures += (failures.empty() ? "" : "; ") + what + ": " + SDL_GetError();
   SDL_Quit();
   return false;
@@ -89,18 +89,20 @@ bool start_video(const char* driver, const std::string& what, std::string& failu
 // A Wayland compositor is tried only when it can be reached and offers a seat: SDL's
 // driver would crash on one without. An SDL_VIDEODRIVER of the user's own is used as it
 // is. Empty on success, else why no window can be opened.
-std::string start_video_on_desktop() {
-  if (const char* forced = std::getenv("SDL_VIDEODRIVER"); forced != nullptr && *forced != '\0') {
-    std::string failures;
-    return start_video(forced, std::string("SDL_VIDEODRIVER ") + forced, failures) ? "" : failures;
-  }
+std::string start_video_on_desktop(const WindowModuleRequest& request) {
   std::string failures;
-  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
-    if (start_video("x11", std::string("DISPLAY ") + display, failures)) return {};
+  if (request.user_chose_video_driver) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+    failures = std::string("SDL_VIDEODRIVER: ") + SDL_GetError();
+    SDL_Quit();
+    return failures;
   }
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (wayland != nullptr && *wayland != '\0') {
-    const std::string what = std::string("WAYLAND_DISPLAY ") + wayland;
+  if (!request.x11_display.empty() &&
+      start_video("x11", "DISPLAY " + request.x11_display, failures)) {
+    return {};
+  }
+  if (!request.wayland_display.empty()) {
+    const std::string what = "WAYLAND_DISPLAY " + request.wayland_display;
     const WaylandDesktop desktop = look_at_wayland_desktop();
     if (const std::string_view refusal = wayland_refusal(desktop); !refusal.empty()) {
       failures += (failures.empty() ? "" : "; ") + what + " " + std::string(refusal);
@@ -353,7 +355,7 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     return;
   }
   prepare_sdl();
-  if (const std::string failure = start_video_on_desktop(); !failure.empty()) {
+  if (const std::string failure = start_video_on_desktop(request); !failure.empty()) {
     opening.failure = "no window can be opened: " + failure;
     return;
   }
