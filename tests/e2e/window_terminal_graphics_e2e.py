@@ -63,6 +63,9 @@ def page_shown(run, shape, what, background="black"):
         origin = run.text_origin(size)
         area = (size.columns * size.cell_w, size.rows * size.cell_h)
         screen = g.Screen()
+        if not screen.holds(origin, area):
+            return "the text area %r at %r reaches past the %dx%d screen" % (
+                area, origin, screen.width, screen.height)
         wrong = g.compare_image(screen, origin, image, PAGE)
         if wrong:
             return wrong
@@ -90,7 +93,11 @@ def cells_shown(run, what, narrower_than=None):
             return "still %d pixels wide" % (size.columns * size.cell_w)
         origin = run.text_origin(size)
         area = (size.columns * size.cell_w, size.rows * size.cell_h)
-        rows = g.lit_rows(g.Screen(), origin, area)
+        screen = g.Screen()
+        if not screen.holds(origin, area):
+            return "the text area %r at %r reaches past the %dx%d screen" % (
+                area, origin, screen.width, screen.height)
+        rows = g.lit_rows(screen, origin, area)
         if not rows or rows[0] >= size.cell_h:
             return "nothing on the first text row"
         # The cell view draws 25 rows, and nothing below them.
@@ -123,7 +130,11 @@ def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=
     area = (size.columns * size.cell_w, size.rows * size.cell_h)
 
     def complaint():
-        rows = g.lit_rows(g.Screen(), origin, area)
+        screen = g.Screen()
+        if not screen.holds(origin, area):
+            return "the text area %r at %r reaches past the %dx%d screen" % (
+                area, origin, screen.width, screen.height)
+        rows = g.lit_rows(screen, origin, area)
         if resized:
             # The terminal may have moved the user's lines as it was resized: what is lit
             # must be no more than they were, the line and the cursor.
@@ -144,7 +155,7 @@ def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=
 # ---- the cases ----------------------------------------------------------------------
 
 # The first size of each terminal (columns, rows), a larger one, one too narrow for the
-# page's 640 pixels, as window sizes in pixels.
+# page's 640 pixels, as window sizes in pixels; the larger one no larger than the screen.
 SIZES = {
     "xterm": ((120, 40), (1700, 1150), (500, 400)),
     "kitty": ((111, 38), (1400, 1050), (500, 400)),
@@ -171,6 +182,11 @@ def tall_then_resized(emulator):
         first = page_shown(run, "4:3", name + " at 4:3")
         _, larger, narrow = SIZES[name]
         x, y, width, height = x11.window_geometry(run.window)
+        screen_w, screen_h = x11.display_size()
+        larger = (min(larger[0], screen_w), min(larger[1], screen_h))
+        check(larger[0] > width or larger[1] > height,
+              "%s: the %dx%d screen has no room for a larger terminal" % (name, screen_w,
+                                                                          screen_h))
         run.resize(*larger)
         page_shown(run, "4:3", name + " made larger")
         run.resize(*narrow)

@@ -188,6 +188,11 @@ class Screen:
         self.white = b"\xff\xff\xff" + bytes(self.bpp - 3)
         self.black = bytes(self.bpp)
 
+    def holds(self, origin, area):
+        """Whether the rectangle of `area` (width, height) at `origin` is on the screen."""
+        (x, y), (width, height) = origin, area
+        return x >= 0 and y >= 0 and x + width <= self.width and y + height <= self.height
+
     def colour(self, x, y):
         at = y * self.bytes_per_line + self.bpp * x
         blue, green, red = self.data[at], self.data[at + 1], self.data[at + 2]
@@ -373,8 +378,10 @@ class TerminalRun:
         x11.xdotool("key", "--clearmodifiers", key)
 
     def resize(self, width_px, height_px):
-        x11.xdotool("windowsize", "--sync", self.window, width_px, height_px,
-                                check=False)
+        """The window at the screen's top left, then made that size: a larger window
+        stays on the screen, where the screenshot sees it."""
+        x11.xdotool("windowmove", "--sync", self.window, 0, 0, check=False)
+        x11.xdotool("windowsize", "--sync", self.window, width_px, height_px, check=False)
 
     def status(self, timeout_s=20.0):
         return int(self.file("status", timeout_s))
