@@ -25,8 +25,8 @@ from support import terminal  # noqa: E402
 from support import x11 as x  # noqa: E402
 from support.terminal import check  # noqa: E402
 
-# weston's output, when the X server has room for it: large enough for the window's
-# first size to be a whole page of 640 across.
+# weston's output, where the X server's screen has room for it: large enough for the
+# window's first size to be a whole page of 640 across.
 OUTPUT_SIZE = (1024, 768)
 SOCKET = "zant-e2e"
 
@@ -35,7 +35,7 @@ class Weston:
     """A weston of its own: `backend` "x11" (a window on $DISPLAY, with a seat) or
     "headless" (no output, no seat), its socket in a runtime directory of its own."""
 
-    def __init__(self, backend, output_size=OUTPUT_SIZE):
+    def __init__(self, backend, output_size):
         self.runtime_dir = tempfile.mkdtemp(prefix="zant-wayland-")
         self.log_path = os.path.join(self.runtime_dir, "weston.log")
         command = ["weston", "--socket=" + SOCKET, "--idle-time=0"]
@@ -53,6 +53,14 @@ class Weston:
                                             stderr=log, env=environment,
                                             start_new_session=True)
         self.window = None
+        self._mapped = []
+        try:
+            self._wait_started(backend, output_size)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _wait_started(self, backend, output_size):
         # The socket is made once the back end is up (its seat made), and a client's
         # first request is answered once every module is loaded.
         socket = os.path.join(self.runtime_dir, SOCKET)
@@ -67,7 +75,7 @@ class Weston:
 
     def x_window(self):
         """weston's window, once it is mapped: the first of its name since it started."""
-        self._mapped = getattr(self, "_mapped", []) + x.xlib().mapped_windows()
+        self._mapped += x.xlib().mapped_windows()
         for window in self._mapped:
             name = x.xdotool("getwindowname", window, check=False)
             if name.startswith("Weston Compositor"):
@@ -149,11 +157,13 @@ def window_on_weston(weston, size, page):
 
 
 def page_under_weston():
-    weston = Weston("x11")
+    screen_w, screen_h = x.display_size()
+    output = (min(OUTPUT_SIZE[0], screen_w), min(OUTPUT_SIZE[1], screen_h))
+    weston = Weston("x11", output)
     try:
         run = x.Run(terminal.ZANT, weston.client_environment())
         try:
-            size = x.first_window_size(*OUTPUT_SIZE, x.SHAPES["4:3"])
+            size = x.first_window_size(*output, x.SHAPES["4:3"])
             complaint = x.settled_screenshot(
                 weston.window, window_on_weston(weston, size, terminal.pixel_page(22)),
                 timeout_s=15.0)
@@ -192,7 +202,7 @@ def check_one_line_refusal(done, label, reason):
 
 
 def seatless_compositor():
-    weston = Weston("headless")
+    weston = Weston("headless", None)
     try:
         env = weston.client_environment()
         done = started(dict(env, ZANT_DISPLAY="window"))

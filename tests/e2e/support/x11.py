@@ -33,7 +33,7 @@ SKIP = 77
 
 
 def skip(reason):
-    print("SKIP: " + reason)
+    print("skipped: " + reason)
     sys.exit(SKIP)
 
 

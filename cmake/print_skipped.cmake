@@ -1,0 +1,25 @@
+# Run by ctest after the tests (CTEST_CUSTOM_POST_TEST): CTest names a skipped test but
+# not why, so this prints the reason each skipped test gave, the first line of its
+# output that starts with "skipped:", from CTest's log of the run just made.
+#   cmake -DLOG=<build>/Testing/Temporary/LastTest.log -P print_skipped.cmake
+if(NOT EXISTS "${LOG}")
+  return()
+endif()
+file(STRINGS "${LOG}" lines)
+set(test "")
+set(reasons "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9]+/[0-9]+ Test: (.*)$")
+    set(test "${CMAKE_MATCH_1}")
+    set(told FALSE)
+  elseif(NOT told AND NOT test STREQUAL "" AND line MATCHES "^skipped: (.*)$")
+    list(APPEND reasons "  ${test}: ${CMAKE_MATCH_1}")
+    set(told TRUE)
+  endif()
+endforeach()
+if(reasons)
+  message("Why the skipped tests did not run:")
+  foreach(reason IN LISTS reasons)
+    message("${reason}")
+  endforeach()
+endif()
