@@ -2,10 +2,19 @@
 # not why, so this prints the reason each skipped test gave, the first line of its
 # output that starts with "skipped:", from CTest's log of the run just made.
 #   cmake -DLOG=<build>/Testing/Temporary/LastTest.log -P print_skipped.cmake
-if(NOT EXISTS "${LOG}")
+# While the run is still ending, its log is written to LOG.tmp, which takes LOG's place
+# once ctest is done; LOG itself is then the log of the run before, which has ended
+# ("End testing") and is not read.
+if(EXISTS "${LOG}.tmp")
+  file(STRINGS "${LOG}.tmp" lines)
+elseif(EXISTS "${LOG}")
+  file(STRINGS "${LOG}" lines)
+  if(lines MATCHES "(^|;)End testing:")
+    return()
+  endif()
+else()
   return()
 endif()
-file(STRINGS "${LOG}" lines)
 set(test "")
 set(reasons "")
 foreach(line IN LISTS lines)

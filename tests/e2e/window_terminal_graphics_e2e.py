@@ -23,12 +23,13 @@ import sys
 from support import graphics as g
 from support import terminal
 from support import x11
+from support.terminal import check
 
 PAGE = terminal.pixel_page(22)
 
 
 def require():
-    terminal.require("xdotool", "xwd", "xwininfo")
+    terminal.require("xdotool", "xwd", "xwininfo", "xprop")
     if not os.environ.get("DISPLAY"):
         print("skipped: DISPLAY is not set: no X server for the terminals")
         sys.exit(terminal.SKIP)
@@ -41,11 +42,6 @@ def require():
         print("skipped: neither xterm nor kitty is installed")
         sys.exit(terminal.SKIP)
     return emulators
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 # ---- what a run must show --------------------------------------------------------------
@@ -75,7 +71,7 @@ def page_shown(run, shape, what, background="black"):
                                                                                (background,))
         return None
 
-    found = g.wait_for(complaint)
+    found = terminal.settled(complaint)
     check(found is None, "%s (%r, image %r): %s" % (what, seen.get("size"), seen.get("image"),
                                                     found))
     return seen["image"]
@@ -105,7 +101,7 @@ def cells_shown(run, what, narrower_than=None):
             return "something lit on row %d" % (rows[-1] // size.cell_h + 1)
         return None
 
-    found = g.wait_for(complaint)
+    found = terminal.settled(complaint)
     check(found is None, "%s (%r): not the cells: %s" % (what, seen.get("size"), found))
 
 
@@ -148,7 +144,7 @@ def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=
             return "something is still lit on row %d" % (rows[-1] // size.cell_h + 1)
         return None
 
-    found = g.wait_for(complaint)
+    found = terminal.settled(complaint)
     check(found is None, "%s: the screen is not given back: %s" % (what, found))
 
 

@@ -8,6 +8,7 @@ test by itself. Standard library only, with xdotool and xwd for the X server.
 
 import fcntl
 import os
+import re
 import shlex
 import shutil
 import struct
@@ -89,6 +90,26 @@ MLTERM = Emulator(
     lambda script, columns, rows: [
         "--sbmod=none", "-bg", "black", "-fg", "white", "-g", "%dx%d" % (columns, rows),
         "-e", script])
+
+
+def size_in_steps(window, width_px, height_px):
+    """The size a window manager gives a window asked to be `width_px` x `height_px`:
+    its base size and a whole number of its resize steps (WM_NORMAL_HINTS), no less
+    than its minimum size."""
+    hints = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"],
+                           capture_output=True, text=True).stdout
+
+    def pair(label):
+        found = re.search(label + r": (\d+) by (\d+)", hints)
+        return (int(found.group(1)), int(found.group(2))) if found else None
+
+    step = pair("resize increment")
+    if step is None:
+        return width_px, height_px
+    base = pair("base size") or pair("minimum size") or (0, 0)
+    least = pair("minimum size") or base
+    return tuple(max(b + (wanted - b) // s * s, m) for wanted, b, s, m in
+                 zip((width_px, height_px), base, step, least))
 
 
 # ---- the page the terminal should show -------------------------------------------------
@@ -274,7 +295,7 @@ got = b""
 while not got.endswith(b"c") and select.select([fd], [], [], 3)[0]:
     got += os.read(fd, 256)
 termios.tcsetattr(fd, termios.TCSANOW, saved)
-sys.stdout.write(got.decode("ascii", "replace").replace("\x1b", "ESC"))
+sys.stdout.write(got.decode("ascii", "replace").replace("\x1b", "ESC") + "\n")
 """
 
 
@@ -336,16 +357,8 @@ class TerminalRun:
         return os.path.join(self.dir, name)
 
     def file(self, name, timeout_s=20.0):
-        path = self.path(name)
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline:
-            if os.path.exists(path) and os.path.getsize(path) > 0:
-                with open(path) as f:
-                    return f.read().strip()
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.02)
-        raise AssertionError("%s: no %s from the terminal's script" % (self.emulator.name, name))
+        return terminal.read_written(self.path(name), "%s: %s from the terminal's script" % (
+            self.emulator.name, name), timeout_s, alive=lambda: self.process.poll() is None)
 
     def wait_started(self, timeout_s=30.0):
         """Waits for the program's pid and the terminal's window; returns the window."""
@@ -378,8 +391,12 @@ class TerminalRun:
         x11.xdotool("key", "--clearmodifiers", key)
 
     def resize(self, width_px, height_px):
-        """The window at the screen's top left, then made that size: a larger window
-        stays on the screen, where the screenshot sees it."""
+        """The window at the screen's top left (a larger window stays on the screen, where
+        the screenshot sees it), then made that size as a window manager makes it: in
+        the whole cells the terminal asks for. (A size between cells the terminal would
+        correct by a second resize of its own, of the same rows and columns, which tells
+        the program nothing and may lose the picture drawn after the first.)"""
+        width_px, height_px = size_in_steps(self.window, width_px, height_px)
         x11.xdotool("windowmove", "--sync", self.window, 0, 0, check=False)
         x11.xdotool("windowsize", "--sync", self.window, width_px, height_px, check=False)
 
@@ -392,15 +409,3 @@ class TerminalRun:
             subprocess.run(["tmux", "-S", self.path("tmux.socket"), "kill-server"],
                            capture_output=True)
         shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def wait_for(check, timeout_s=10.0, interval_s=0.05):
-    """Calls `check()` until it returns None (nothing wrong); returns the last complaint."""
-    deadline = time.monotonic() + timeout_s
-    complaint = "not checked"
-    while time.monotonic() < deadline:
-        complaint = check()
-        if complaint is None:
-            return None
-        time.sleep(interval_s)
-    return complaint
