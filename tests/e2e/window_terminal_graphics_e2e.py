@@ -71,7 +71,7 @@ def page_shown(run, shape, what, background="black"):
                                                                                (background,))
         return None
 
-    found = terminal.settled(complaint)
+    found = x11.settled_on_screen(complaint)
     check(found is None, "%s (%r, image %r): %s" % (what, seen.get("size"), seen.get("image"),
                                                     found))
     return seen["image"]
@@ -101,7 +101,7 @@ def cells_shown(run, what, narrower_than=None):
             return "something lit on row %d" % (rows[-1] // size.cell_h + 1)
         return None
 
-    found = terminal.settled(complaint)
+    found = x11.settled_on_screen(complaint)
     check(found is None, "%s (%r): not the cells: %s" % (what, seen.get("size"), found))
 
 
@@ -144,7 +144,7 @@ def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=
             return "something is still lit on row %d" % (rows[-1] // size.cell_h + 1)
         return None
 
-    found = terminal.settled(complaint)
+    found = x11.settled_on_screen(complaint)
     check(found is None, "%s: the screen is not given back: %s" % (what, found))
 
 

@@ -16,7 +16,6 @@ import subprocess
 import sys
 import tempfile
 import termios
-import time
 
 from support import terminal
 from support import x11
@@ -363,17 +362,17 @@ class TerminalRun:
     def wait_started(self, timeout_s=30.0):
         """Waits for the program's pid and the terminal's window; returns the window."""
         self.pid = int(self.file("pid", timeout_s))
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline:
-            found = x11.xdotool("search", "--onlyvisible", "--pid",
-                                            self.process.pid, check=False).split()
+
+        def largest_window():
+            found = x11.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
+                                check=False).split()
             sizes = [(x11.window_geometry(w), w) for w in found]
             sizes = [(geometry[2] * geometry[3], w) for geometry, w in sizes if geometry]
-            if sizes:
-                self.window = max(sizes)[1]
-                return self.window
-            time.sleep(0.05)
-        raise AssertionError("%s: its window did not appear" % self.emulator.name)
+            return max(sizes)[1] if sizes else None
+
+        self.window = terminal.wait_until(largest_window, "%s's window" % self.emulator.name,
+                                          timeout_s, 0.05)
+        return self.window
 
     def window_size(self):
         """The size of the program's terminal (a tmux pane's, inside tmux)."""

@@ -353,7 +353,7 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def _poll(predicate, timeout_s, interval_s):
+def poll_until(predicate, timeout_s, interval_s):
     """The one wait of the tests: `predicate()` until it returns something true, which is
     returned, or `timeout_s` has passed, when its last false value is."""
     deadline = time.monotonic() + timeout_s
@@ -368,7 +368,7 @@ def wait_until(predicate, what, timeout_s=10.0, interval_s=0.01):
     """Waits until `predicate()` returns something true, and returns that; fails the case
     when `timeout_s` passes first, naming `what` (a text, or a function that gives one
     then)."""
-    value = _poll(predicate, timeout_s, interval_s)
+    value = poll_until(predicate, timeout_s, interval_s)
     if not value:
         raise AssertionError("timed out waiting for %s" % (what() if callable(what) else what))
     return value
@@ -383,7 +383,7 @@ def settled(complaint, timeout_s=10.0, interval_s=0.05):
         last[0] = complaint()
         return last[0] is None
 
-    return None if _poll(fine, timeout_s, interval_s) else last[0]
+    return None if poll_until(fine, timeout_s, interval_s) else last[0]
 
 
 def read_written(path, what, timeout_s=20.0, alive=None):

@@ -20,7 +20,6 @@ import tempfile
 import termios
 import threading
 import time
-import zlib
 
 from support import terminal
 
@@ -424,6 +423,20 @@ def close_window(window):
 
 # ---- a run of the program ------------------------------------------------------------
 
+def zant_window(process, timeout_s=10.0, by_pid=True):
+    """The window named "zant" once it is mapped, or None when `timeout_s` passes or the
+    process ends first. `by_pid`: only a window that names the process as its own."""
+    pid = ["--pid", process.pid] if by_pid else []
+
+    def found():
+        windows = xdotool("search", "--all", "--onlyvisible", *pid, "--name", "^zant$",
+                          check=False).split()
+        return windows or process.poll() is not None
+
+    windows = terminal.poll_until(found, timeout_s, 0.01)
+    return windows[0] if isinstance(windows, list) else None
+
+
 class Started:
     """A program started the way a person starts it from a terminal: standard input and
     output on a terminal of its own, standard error kept apart, in a session of its own,
@@ -476,15 +489,7 @@ class Started:
         """The program's window once it is mapped, or None. `by_pid`: only a window that
         names this process as its own (other runs may have windows of the same name on
         this display); wine's windows name another."""
-        pid = ["--pid", self.pid] if by_pid else []
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline and self.process.poll() is None:
-            found = xdotool("search", "--all", "--onlyvisible", *pid, "--name", "^zant$",
-                            check=False).split()
-            if found:
-                return found[0]
-            time.sleep(0.01)
-        return None
+        return zant_window(self.process, timeout_s, by_pid)
 
     def terminal_settings(self):
         """The terminal's settings now, read through its master side."""
@@ -530,14 +535,20 @@ class Run(Started):
         super().__init__([binary] + list(args), environment, controlling_terminal)
 
 
-def settled_screenshot(window, check, timeout_s=5.0):
-    """Screenshots until `check(image)` finds nothing wrong (the window may still be
-    repainting after a change); returns the last complaint, or None."""
+def settled_on_screen(complaint, timeout_s=10.0):
+    """terminal.settled for a check that reads the screen: a screenshot that fails (xwd
+    meeting a window as it goes) is a complaint for the next look, not the case's end."""
 
-    def complaint():
+    def looked():
         try:
-            return check(screenshot(window))
+            return complaint()
         except subprocess.CalledProcessError as error:
             return "xwd failed: %s" % error
 
-    return terminal.settled(complaint, timeout_s)
+    return terminal.settled(looked, timeout_s)
+
+
+def settled_screenshot(window, check, timeout_s=5.0):
+    """Screenshots until `check(image)` finds nothing wrong (the window may still be
+    repainting after a change); returns the last complaint, or None."""
+    return settled_on_screen(lambda: check(screenshot(window)), timeout_s)
