@@ -103,7 +103,7 @@ std::string start_video_on_desktop(const WindowModuleRequest& request) {
   }
   if (!request.wayland_display.empty()) {
     const std::string what = "WAYLAND_DISPLAY " + request.wayland_display;
-    const WaylandDesktop desktop = look_at_wayland_desktop();
+    const WaylandDesktop desktop = look_at_wayland_desktop(request.wayland_display);
     if (const std::string_view refusal = wayland_refusal(desktop); !refusal.empty()) {
       failures += (failures.empty() ? "" : "; ") + what + " " + std::string(refusal);
     } else if (start_video("wayland", what, failures)) {

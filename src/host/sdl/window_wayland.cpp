@@ -45,12 +45,12 @@ WaylandDesktop look_at_globals(wl_display& display) {
 
 }  // namespace
 
-WaylandDesktop look_at_wayland_desktop() {
+WaylandDesktop look_at_wayland_desktop(const std::string& display_name) {
   // The library's complaints (an unset runtime directory, a refused connection) are
   // said by the module's own failure line instead.
   wl_log_set_handler_client(ignore_message);
   WaylandDesktop desktop = WaylandDesktop::unreachable;
-  if (wl_display* display = wl_display_connect(nullptr); display != nullptr) {
+  if (wl_display* display = wl_display_connect(display_name.c_str()); display != nullptr) {
     desktop = look_at_globals(*display);
     wl_display_disconnect(display);
   }
@@ -60,7 +60,7 @@ WaylandDesktop look_at_wayland_desktop() {
 
 #else
 
-WaylandDesktop look_at_wayland_desktop() {
+WaylandDesktop look_at_wayland_desktop(const std::string& /*display_name*/) {
   return WaylandDesktop::not_checked;
 }
 

@@ -6,6 +6,7 @@
 // over such a display quietly and say why in its one line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zant::host {
@@ -17,9 +18,10 @@ enum class WaylandDesktop {
   not_checked,  // this module was built without the Wayland client library
 };
 
-// Connects to the compositor that WAYLAND_DISPLAY names, reads its list of globals once
-// and disconnects. Nothing is written to standard error.
-WaylandDesktop look_at_wayland_desktop();
+// Connects to the compositor of `display_name` (a WAYLAND_DISPLAY: a socket's name in
+// the runtime directory, or its path), reads its list of globals once and disconnects.
+// Nothing is written to standard error.
+WaylandDesktop look_at_wayland_desktop(const std::string& display_name);
 
 // The reason in words, to follow "WAYLAND_DISPLAY <name>" in a failure line.
 std::string_view wayland_refusal(WaylandDesktop desktop);
