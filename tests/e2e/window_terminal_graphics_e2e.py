@@ -72,15 +72,6 @@ def page_shown(run, shape, what, background="black"):
         return None
 
     found = x11.settled_on_screen(complaint)
-    if found is not None:
-        # mlterm, made larger under load, can be left showing parts of the picture before
-        # the one the program drew at the new size (the program's bytes are right: the
-        # new image, at the new place, after the new size). What the terminal holds is
-        # then on the screen once it repaints its window, as it does when uncovered.
-        print("note: %s: not on the screen (%s); the terminal's window repainted" % (
-            what, found))
-        run.repaint()
-        found = x11.settled_on_screen(complaint)
     check(found is None, "%s (%r, image %r): %s" % (what, seen.get("size"), seen.get("image"),
                                                     found))
     return seen["image"]

@@ -399,11 +399,6 @@ class TerminalRun:
         x11.xdotool("windowmove", "--sync", self.window, 0, 0, check=False)
         x11.xdotool("windowsize", "--sync", self.window, width_px, height_px, check=False)
 
-    def repaint(self):
-        """The terminal's window unmapped and mapped again: it paints all it holds."""
-        x11.xdotool("windowunmap", "--sync", self.window, check=False)
-        x11.xdotool("windowmap", "--sync", self.window, check=False)
-
     def status(self, timeout_s=20.0):
         return int(self.file("status", timeout_s))
 
