@@ -8,9 +8,10 @@
 //   offscreen  a colour display that shows the page to nobody
 //   none       a monochrome display without the graphics mode, whose text screen is
 //              the terminal's when standard output is the terminal
-// Every display but the window takes its keys from the controlling terminal; a window
-// started without a terminal and with /dev/null as its standard input (a desktop's
-// launcher) takes them from the window.
+// Every display but the window takes its keys from the controlling terminal. A window
+// started without a terminal (a desktop's launcher) is the console: the texts are drawn
+// on it whatever the standard output is, and with /dev/null as the standard input it
+// takes the keys too.
 #include "host/entry.hpp"
 
 #include <unistd.h>
@@ -109,12 +110,17 @@ HostDevices none_display(std::shared_ptr<TerminalSession> session) {
                      .notes = notes_of(*opened.value().description)};
 }
 
+// Started without a terminal (a desktop's launcher, which sends the standard output to
+// a log or to /dev/null), the window is the console: nobody redirected anything, so the
+// texts are drawn on the page, and with /dev/null as the standard input the keys come
+// from the window. Started from a terminal, a redirection stays one.
 Result<HostDevices> window(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  const bool launched_from_desktop = !session && standard_input_is_null_device();
+  const ConsoleHandles window_console{.input = !session && standard_input_is_null_device(),
+                                      .output = !session};
   Result<WindowDevices> opened =
       open_window_display(options, std::make_unique<TerminalKeyboard>(std::move(session)));
   if (!opened.ok()) return Failure{opened.reason()};
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(launched_from_desktop),
+  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(window_console),
                      .video = std::move(opened.value().video),
                      .keyboard = std::move(opened.value().keyboard)};
 }
