@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/vt/cell_drawing.hpp"
 #include "host/posix/signal_guard.hpp"
+#include "host/vt/cell_drawing.hpp"
 
 namespace zant::host {
 

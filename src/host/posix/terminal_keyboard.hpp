@@ -23,8 +23,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/vt/terminal_key_decoder.hpp"
 #include "host/posix/terminal_session.hpp"
+#include "host/vt/terminal_key_decoder.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {

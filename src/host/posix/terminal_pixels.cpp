@@ -2,10 +2,10 @@
 
 #include <sys/ioctl.h>
 
-#include "host/vt/kitty_image.hpp"
-#include "host/vt/sixel_encoder.hpp"
 #include "host/posix/terminal_query.hpp"
 #include "host/posix/tmux_pane_query.hpp"
+#include "host/vt/kitty_image.hpp"
+#include "host/vt/sixel_encoder.hpp"
 
 namespace zant::host {
 
@@ -80,9 +80,9 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
     if (!answers_come_back) return nullptr;
     const std::string question = graphics_query();
-    answers =
-        query_terminal(screen.session(), route->through_tmux ? tmux_passthrough(question) : question)
-            .answers;
+    answers = query_terminal(screen.session(),
+                             route->through_tmux ? tmux_passthrough(question) : question)
+                  .answers;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
   if (!protocol) return nullptr;
