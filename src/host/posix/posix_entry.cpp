@@ -1,8 +1,11 @@
 // The POSIX host's entry pieces and the choice of a run's devices.
 //
-//   auto       the window in a graphical session; else the controlling terminal when
-//              its TERM can draw the page; else, with a controlling terminal, `none`
-//              on it; else (no terminal at all: cron, ssh -T, setsid) `offscreen`
+//   auto       in a graphical session, from a terminal whose TERM can draw the page:
+//              the terminal when it draws the page's pixels, else the window, else the
+//              terminal's cells; in a graphical session without such a terminal: the
+//              window; else the controlling terminal when its TERM can draw the page;
+//              else, with a controlling terminal, `none` on it; else (no terminal at
+//              all: cron, ssh -T, setsid) `offscreen`
 //   window     the window, or a failure
 //   terminal   the controlling terminal, or a failure
 //   offscreen  a colour display that shows the page to nobody
@@ -82,18 +85,41 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
       .tmux_pane = options.session.tmux_pane};
 }
 
-Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
+// What the terminal display is made of, before it is made.
+struct TerminalParts {
+  std::shared_ptr<TerminalSession> session;
+  std::shared_ptr<ConsoleReplay> replay;
+  std::unique_ptr<TerminalScreen> screen;
+  std::vector<std::string> notes;
+};
+
+Result<TerminalParts> terminal_parts(const HostOptions& options,
+                                     std::shared_ptr<TerminalSession> session) {
   Result<Terminal> opened = open_terminal(options, session);
   if (!opened.ok()) return Failure{opened.reason()};
   auto replay = console_replay();
-  auto notes = notes_of(*opened.value().description);
   auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
-  return HostDevices{
-      .os = std::make_unique<LinuxOperatingSystem>(),
-      .video = std::make_unique<TerminalDisplay>(std::move(screen), graphics_settings(options)),
-      .keyboard = std::make_unique<TerminalKeyboard>(session),
-      .console_replay = std::move(replay),
-      .notes = std::move(notes)};
+  return TerminalParts{.session = std::move(session),
+                       .replay = std::move(replay),
+                       .screen = std::move(screen),
+                       .notes = notes_of(*opened.value().description)};
+}
+
+// `found_out`: how the terminal shows the page, when it was asked already.
+HostDevices terminal_devices(const HostOptions& options, TerminalParts parts,
+                             std::optional<std::unique_ptr<TerminalPixels>> found_out) {
+  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
+                     .video = std::make_unique<TerminalDisplay>(
+                         std::move(parts.screen), graphics_settings(options), std::move(found_out)),
+                     .keyboard = std::make_unique<TerminalKeyboard>(parts.session),
+                     .console_replay = std::move(parts.replay),
+                     .notes = std::move(parts.notes)};
+}
+
+Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
+  Result<TerminalParts> parts = terminal_parts(options, std::move(session));
+  if (!parts.ok()) return Failure{parts.reason()};
+  return terminal_devices(options, std::move(parts.value()), std::nullopt);
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
@@ -123,6 +149,24 @@ Result<HostDevices> window(const HostOptions& options, std::shared_ptr<TerminalS
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(window_console),
                      .video = std::move(opened.value().video),
                      .keyboard = std::move(opened.value().keyboard)};
+}
+
+// A terminal on a desktop: the page is shown where the user typed when the terminal
+// draws its pixels (by its answer, or as ZANT_GRAPHICS forces them), else in the window,
+// else as the terminal's cells. The terminal is asked on the run's screen, so that one
+// that shows what it does not understand shows it there; the screen is given back, and
+// the terminal's settings, before a window opens.
+Result<HostDevices> desktop_terminal(const HostOptions& options, TerminalParts parts) {
+  TerminalScreen& screen = *parts.screen;
+  screen.take_and_clear();
+  std::unique_ptr<TerminalPixels> pixels =
+      TerminalPixels::find_out(screen, graphics_settings(options));
+  if (!pixels) {
+    screen.give_back();
+    parts.session->give_back_settings();
+    if (Result<HostDevices> found = window(options, parts.session); found.ok()) return found;
+  }
+  return terminal_devices(options, std::move(parts), std::move(pixels));
 }
 
 }  // namespace
@@ -160,6 +204,12 @@ Result<HostDevices> open_host_devices(const HostOptions& options) {
       return window(options, session);
     case DisplayChoice::automatic:
       break;
+  }
+  if (session && options.session.announces_window_system() &&
+      options.graphics != GraphicsChoice::cells) {
+    if (Result<TerminalParts> parts = terminal_parts(options, session); parts.ok()) {
+      return desktop_terminal(options, std::move(parts.value()));
+    }
   }
   if (Result<HostDevices> found = window(options, session); found.ok()) return found;
   if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
