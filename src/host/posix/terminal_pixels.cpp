@@ -4,6 +4,7 @@
 
 #include "host/posix/terminal_query.hpp"
 #include "host/posix/tmux_pane_query.hpp"
+#include "host/vt/control_sequence.hpp"
 #include "host/vt/kitty_image.hpp"
 #include "host/vt/sixel_encoder.hpp"
 
@@ -21,7 +22,7 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 // The image goes to the outer terminal, whose own sequences these are: tmux's terminal
 // description would not do.
 std::string move_to(CellOffset cell) {
-  return "\x1b[" + std::to_string(cell.rows + 1) + ";" + std::to_string(cell.columns + 1) + "H";
+  return cursor_to(cell.rows, cell.columns);
 }
 
 bool has_pixels(const WindowSize& window) {
