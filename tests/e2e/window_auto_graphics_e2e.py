@@ -173,6 +173,7 @@ def xterm_of_24_rows_shows_every_text():
 
     def body(run):
         read = set()
+        last = ["xterm printed no screen"]
 
         def complaint():
             # A dump is named by the second it was made in: a newer one may replace it.
@@ -180,11 +181,12 @@ def xterm_of_24_rows_shows_every_text():
             new = sorted(dump for dump in dumps if dump not in read)
             if not new:
                 run.press("F12")
-                return "xterm printed no screen"
+                return last[0]
             read.update(new)
             with open(new[-1][1], encoding="utf-8", errors="replace") as f:
                 shown = [line.rstrip() for line in f.read().split("\n")[:24]]
-            return terminal.page_difference(shown, expected)
+            last[0] = terminal.page_difference(shown, expected)
+            return last[0]
 
         found = g.wait_for(complaint)
         check(found is None, "%s: %s" % (what, found))
