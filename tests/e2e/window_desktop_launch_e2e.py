@@ -16,6 +16,7 @@ texts sent to the log), or when a redirection made at a terminal stops being one
 import fcntl
 import os
 import pty
+import shlex
 import shutil
 import signal
 import subprocess
@@ -83,18 +84,28 @@ def redirected_input_still_gives_the_keys():
 
 def desktop_environment(workdir):
     """The environment of a launch through the desktop entry: the entry where the
-    launcher looks for it, `zant` on the PATH as the built program, the date faked."""
+    launcher looks for it, and `zant` on the PATH the built program with the date faked.
+    The launcher itself runs with the real clock: libfaketime in a launcher that ends
+    at once takes the shared clock state its child needs away with it."""
     applications = os.path.join(workdir, "applications")
     programs = os.path.join(workdir, "bin")
     os.makedirs(applications)
     os.makedirs(programs)
     shutil.copy(DESKTOP_ENTRY, applications)
-    os.symlink(os.path.abspath(BINARY), os.path.join(programs, "zant"))
+    wrapper = os.path.join(programs, "zant")
+    faked = " ".join("%s=%s" % (k, shlex.quote(v))
+                     for k, v in t.faked_environment(x.FAKE_DATE).items())
+    with open(wrapper, "w") as f:
+        f.write('#!/bin/sh\nexec env %s %s "$@"\n' % (faked, shlex.quote(os.path.abspath(BINARY))))
+    os.chmod(wrapper, 0o755)
     env = {k: v for k, v in os.environ.items() if not k.startswith("ZANT_")}
-    env.update(t.faked_environment(x.FAKE_DATE))
     env["XDG_DATA_HOME"] = workdir
     env["PATH"] = programs + os.pathsep + env.get("PATH", "")
     return env
+
+
+def faked(env):
+    return dict(env, **t.faked_environment(x.FAKE_DATE))
 
 
 def exec_line():
@@ -148,15 +159,19 @@ def process_ended(pid, timeout_s=10.0):
 def the_desktop_entry_shows_the_whole_page():
     with tempfile.TemporaryDirectory(prefix="zant-desktop-") as workdir:
         env = desktop_environment(workdir)
+        errors_path = os.path.join(workdir, "errors")
         if shutil.which("gtk-launch"):
             how = "gtk-launch zant"
-            launcher = subprocess.Popen(["gtk-launch", "zant"], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        env=env, start_new_session=True)
+            with open(errors_path, "wb") as errors:
+                launcher = subprocess.Popen(["gtk-launch", "zant"], stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=errors, env=env,
+                                            start_new_session=True)
             launcher.wait(timeout=30)
             window = zant_window()
-            t.check(window is not None, "%s: no window (gtk-launch's status %d)"
-                    % (how, launcher.returncode))
+            with open(errors_path, "rb") as errors:
+                said = errors.read()
+            t.check(window is not None, "%s: no window (gtk-launch's status %d); %r"
+                    % (how, launcher.returncode, said))
             pid = int(x.xdotool("getwindowpid", window).strip())
             process = None
         else:
@@ -185,7 +200,7 @@ def a_launch_with_its_output_in_a_log_draws_the_texts():
         log_path = os.path.join(workdir, "xsession-errors")
         with open(log_path, "wb") as log:
             process = subprocess.Popen([BINARY], stdin=subprocess.DEVNULL, stdout=log,
-                                       stderr=log, env=env, start_new_session=True)
+                                       stderr=log, env=faked(env), start_new_session=True)
         try:
             window = zant_window(process.pid, alive=lambda: process.poll() is None)
             t.check(window is not None, "no window; exit status %r" % process.poll())
@@ -212,7 +227,7 @@ def output_redirected_at_a_terminal_stays_redirected():
 
         with open(out_path, "wb") as out:
             process = subprocess.Popen([BINARY], stdin=slave, stdout=out,
-                                       stderr=subprocess.DEVNULL, env=env,
+                                       stderr=subprocess.DEVNULL, env=faked(env),
                                        start_new_session=True, preexec_fn=take_terminal)
         os.close(slave)
         try:
