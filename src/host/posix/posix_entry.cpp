@@ -36,9 +36,9 @@ namespace zant::host {
 namespace {
 
 // The console text written again once the run's screen on the terminal is left, and
-// kept where the exit guard can write it after a fatal signal.
-std::shared_ptr<ConsoleReplay> console_replay() {
-  auto replay = std::make_shared<ConsoleReplay>(
+// kept where the signal guard can write it after a fatal signal.
+std::unique_ptr<ConsoleReplay> console_replay() {
+  auto replay = std::make_unique<ConsoleReplay>(
       [](std::string_view text) { (void)write_process_output(text); });
   replay->watch([](std::string_view kept) {
     if (kept.empty()) {
@@ -50,18 +50,13 @@ std::shared_ptr<ConsoleReplay> console_replay() {
   return replay;
 }
 
-// The controlling terminal and what the terminal database says of it.
-struct Terminal {
-  std::shared_ptr<TerminalSession> session;
-  std::shared_ptr<const TerminalDescription> description;
-};
-
-Result<Terminal> open_terminal(const HostOptions& options,
-                               const std::shared_ptr<TerminalSession>& session) {
-  if (!session) return Failure{"there is no terminal to draw on (/dev/tty)"};
+// What the terminal database says of the controlling terminal.
+Result<std::unique_ptr<const TerminalDescription>> describe_terminal(const HostOptions& options,
+                                                                     TerminalSession* session) {
+  if (session == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
   auto description = TerminalDescription::load(options.session.terminal_type, session->fd());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
-  return Terminal{.session = session, .description = description.value()};
+  return std::move(description.value());
 }
 
 std::vector<std::string> notes_of(const TerminalDescription& description) {
@@ -70,10 +65,13 @@ std::vector<std::string> notes_of(const TerminalDescription& description) {
           "' is not in the terminal database; the page was drawn as for " + description.type()};
 }
 
-HostDevices headless(HeadlessDisplay::Kind kind, std::shared_ptr<TerminalSession> session) {
+// The devices below refer to the controlling terminal's session, when there is one;
+// open_host_devices() hands it to the run's devices, which give it back last.
+
+HostDevices headless(HeadlessDisplay::Kind kind, TerminalSession* session) {
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = std::make_unique<TerminalKeyboard>(std::move(session))};
+                     .keyboard = std::make_unique<TerminalKeyboard>(session)};
 }
 
 // What the settings and the environment say about the terminal's graphics.
@@ -85,66 +83,73 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
       .tmux_pane = options.session.tmux_pane};
 }
 
-// What the terminal display is made of, before it is made.
+// What the terminal display is made of, before it is made; the screen refers to the
+// replay, which outlives it.
 struct TerminalParts {
-  std::shared_ptr<TerminalSession> session;
-  std::shared_ptr<ConsoleReplay> replay;
+  std::unique_ptr<ConsoleReplay> replay;
   std::unique_ptr<TerminalScreen> screen;
   std::vector<std::string> notes;
 };
 
-Result<TerminalParts> terminal_parts(const HostOptions& options,
-                                     std::shared_ptr<TerminalSession> session) {
-  Result<Terminal> opened = open_terminal(options, session);
-  if (!opened.ok()) return Failure{opened.reason()};
+Result<TerminalParts> terminal_parts(const HostOptions& options, TerminalSession* session) {
+  Result<std::unique_ptr<const TerminalDescription>> described =
+      describe_terminal(options, session);
+  if (!described.ok()) return Failure{described.reason()};
+  auto notes = notes_of(*described.value());
   auto replay = console_replay();
-  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
-  return TerminalParts{.session = std::move(session),
-                       .replay = std::move(replay),
-                       .screen = std::move(screen),
-                       .notes = notes_of(*opened.value().description)};
+  auto screen =
+      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
+  return TerminalParts{
+      .replay = std::move(replay), .screen = std::move(screen), .notes = std::move(notes)};
 }
 
 // `found_out`: how the terminal shows the page, when it was asked already.
-HostDevices terminal_devices(const HostOptions& options, TerminalParts parts,
+HostDevices terminal_devices(const HostOptions& options, TerminalSession* session,
+                             TerminalParts parts,
                              std::optional<std::unique_ptr<TerminalPixels>> found_out) {
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
+  return HostDevices{.console_replay = std::move(parts.replay),
+                     .os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<TerminalDisplay>(
                          std::move(parts.screen), graphics_settings(options), std::move(found_out)),
-                     .keyboard = std::make_unique<TerminalKeyboard>(parts.session),
-                     .console_replay = std::move(parts.replay),
+                     .keyboard = std::make_unique<TerminalKeyboard>(session),
                      .notes = std::move(parts.notes)};
 }
 
-Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  Result<TerminalParts> parts = terminal_parts(options, std::move(session));
+Result<HostDevices> terminal(const HostOptions& options, TerminalSession* session) {
+  Result<TerminalParts> parts = terminal_parts(options, session);
   if (!parts.ok()) return Failure{parts.reason()};
-  return terminal_devices(options, std::move(parts.value()), std::nullopt);
+  return terminal_devices(options, session, std::move(parts.value()), std::nullopt);
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
-HostDevices none_display(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  if (!session || isatty(STDOUT_FILENO) != 1) return headless(HeadlessDisplay::Kind::none, session);
-  Result<Terminal> opened = open_terminal(options, session);
-  if (!opened.ok()) return headless(HeadlessDisplay::Kind::none, session);
+HostDevices none_display(const HostOptions& options, TerminalSession* session) {
+  if (session == nullptr || isatty(STDOUT_FILENO) != 1) {
+    return headless(HeadlessDisplay::Kind::none, session);
+  }
+  Result<std::unique_ptr<const TerminalDescription>> described =
+      describe_terminal(options, session);
+  if (!described.ok()) return headless(HeadlessDisplay::Kind::none, session);
+  auto notes = notes_of(*described.value());
   auto replay = console_replay();
-  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
+  auto screen =
+      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
+  return HostDevices{.console_replay = std::move(replay),
+                     .os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<TerminalNoneDisplay>(std::move(screen)),
                      .keyboard = std::make_unique<TerminalKeyboard>(session),
-                     .console_replay = std::move(replay),
-                     .notes = notes_of(*opened.value().description)};
+                     .notes = std::move(notes)};
 }
 
 // Started without a terminal (a desktop's launcher, which sends the standard output to
 // a log or to /dev/null), the window is the console: nobody redirected anything, so the
 // texts are drawn on the page, and with /dev/null as the standard input the keys come
 // from the window. Started from a terminal, a redirection stays one.
-Result<HostDevices> window(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  const ConsoleHandles window_console{.input = !session && standard_input_is_null_device(),
-                                      .output = !session};
+Result<HostDevices> window(const HostOptions& options, TerminalSession* session) {
+  const ConsoleHandles window_console{
+      .input = session == nullptr && standard_input_is_null_device(),
+      .output = session == nullptr};
   Result<WindowDevices> opened =
-      open_window_display(options, std::make_unique<TerminalKeyboard>(std::move(session)));
+      open_window_display(options, std::make_unique<TerminalKeyboard>(session));
   if (!opened.ok()) return Failure{opened.reason()};
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(window_console),
                      .video = std::move(opened.value().video),
@@ -156,17 +161,44 @@ Result<HostDevices> window(const HostOptions& options, std::shared_ptr<TerminalS
 // else as the terminal's cells. The terminal is asked on the run's screen, so that one
 // that shows what it does not understand shows it there; the screen is given back, and
 // the terminal's settings, before a window opens.
-Result<HostDevices> desktop_terminal(const HostOptions& options, TerminalParts parts) {
+Result<HostDevices> desktop_terminal(const HostOptions& options, TerminalSession& session,
+                                     TerminalParts parts) {
   TerminalScreen& screen = *parts.screen;
   screen.take_and_clear();
   std::unique_ptr<TerminalPixels> pixels =
       TerminalPixels::find_out(screen, graphics_settings(options));
   if (!pixels) {
     screen.give_back();
-    parts.session->give_back_settings();
-    if (Result<HostDevices> found = window(options, parts.session); found.ok()) return found;
+    session.give_back_settings();
+    if (Result<HostDevices> found = window(options, &session); found.ok()) return found;
   }
-  return terminal_devices(options, std::move(parts), std::move(pixels));
+  return terminal_devices(options, &session, std::move(parts), std::move(pixels));
+}
+
+// The devices the options choose, on the terminal's session when there is one.
+Result<HostDevices> choose_devices(const HostOptions& options, TerminalSession* session) {
+  switch (options.display) {
+    case DisplayChoice::offscreen:
+      return headless(HeadlessDisplay::Kind::offscreen, session);
+    case DisplayChoice::none:
+      return none_display(options, session);
+    case DisplayChoice::terminal:
+      return terminal(options, session);
+    case DisplayChoice::window:
+      return window(options, session);
+    case DisplayChoice::automatic:
+      break;
+  }
+  if (session != nullptr && options.session.announces_window_system() &&
+      options.graphics != GraphicsChoice::cells) {
+    if (Result<TerminalParts> parts = terminal_parts(options, session); parts.ok()) {
+      return desktop_terminal(options, *session, std::move(parts.value()));
+    }
+  }
+  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
+  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
+  if (session != nullptr) return none_display(options, session);
+  return headless(HeadlessDisplay::Kind::offscreen, session);
 }
 
 }  // namespace
@@ -192,29 +224,10 @@ void write_process_error(std::string_view text) {
 }
 
 Result<HostDevices> open_host_devices(const HostOptions& options) {
-  std::shared_ptr<TerminalSession> session = TerminalSession::open();
-  switch (options.display) {
-    case DisplayChoice::offscreen:
-      return headless(HeadlessDisplay::Kind::offscreen, session);
-    case DisplayChoice::none:
-      return none_display(options, session);
-    case DisplayChoice::terminal:
-      return terminal(options, session);
-    case DisplayChoice::window:
-      return window(options, session);
-    case DisplayChoice::automatic:
-      break;
-  }
-  if (session && options.session.announces_window_system() &&
-      options.graphics != GraphicsChoice::cells) {
-    if (Result<TerminalParts> parts = terminal_parts(options, session); parts.ok()) {
-      return desktop_terminal(options, std::move(parts.value()));
-    }
-  }
-  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
-  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
-  if (session) return none_display(options, session);
-  return headless(HeadlessDisplay::Kind::offscreen, session);
+  std::unique_ptr<TerminalSession> session = TerminalSession::open();
+  Result<HostDevices> devices = choose_devices(options, session.get());
+  if (devices.ok()) devices.value().session = std::move(session);
+  return devices;
 }
 
 }  // namespace zant::host
