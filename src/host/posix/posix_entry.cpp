@@ -146,8 +146,7 @@ HostDevices none_display(const HostOptions& options, TerminalSession* session) {
 // from the window. Started from a terminal, a redirection stays one.
 Result<HostDevices> window(const HostOptions& options, TerminalSession* session) {
   const ConsoleHandles window_console{
-      .input = session == nullptr && standard_input_is_null_device(),
-      .output = session == nullptr};
+      .input = session == nullptr && standard_input_is_null_device(), .output = session == nullptr};
   Result<WindowDevices> opened =
       open_window_display(options, std::make_unique<TerminalKeyboard>(session));
   if (!opened.ok()) return Failure{opened.reason()};
