@@ -17,8 +17,6 @@ or the terminal's settings changed.
 import os
 import shutil
 import signal
-import subprocess
-import sys
 
 from support import graphics as g
 from support import terminal
@@ -29,19 +27,9 @@ PAGE = terminal.pixel_page(22)
 
 
 def require():
-    terminal.require("xdotool", "xwd", "xwininfo", "xprop")
-    if not os.environ.get("DISPLAY"):
-        print("skipped: DISPLAY is not set: no X server for the terminals")
-        sys.exit(terminal.SKIP)
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
-        sys.exit(terminal.SKIP)
-    terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
-    emulators = [e for e in (g.XTERM, g.KITTY, g.MLTERM) if e.available()]
-    if not any(e in emulators for e in (g.XTERM, g.KITTY)):
-        print("skipped: neither xterm nor kitty is installed")
-        sys.exit(terminal.SKIP)
-    return emulators
+    # mlterm alone is not enough: the cases without it need xterm or kitty.
+    g.require_terminals((g.XTERM, g.KITTY), tools=("xprop",))
+    return [e for e in (g.XTERM, g.KITTY, g.MLTERM) if e.available()]
 
 
 # ---- what a run must show --------------------------------------------------------------

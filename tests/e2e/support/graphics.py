@@ -26,6 +26,25 @@ FAKE_DATE = "2009-09-22 12:00:00"
 
 # ---- the emulators -----------------------------------------------------------------
 
+def require_terminals(candidates, tools=()):
+    """Exits 77 (skipped) unless an X server answers on $DISPLAY, the program, xdotool,
+    xwd, xwininfo, `tools` and libfaketime are here, and at least one of `candidates`
+    (emulators) is installed; returns the installed ones."""
+    terminal.require("xdotool", "xwd", "xwininfo", *tools)
+    if not os.environ.get("DISPLAY"):
+        print("skipped: DISPLAY is not set: no X server for the terminals")
+        sys.exit(terminal.SKIP)
+    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
+        sys.exit(terminal.SKIP)
+    terminal.faked_environment(FAKE_DATE)  # skips without libfaketime
+    installed = [e for e in candidates if e.available()]
+    if not installed:
+        print("skipped: none of %s is installed" % ", ".join(e.name for e in candidates))
+        sys.exit(terminal.SKIP)
+    return installed
+
+
 class Emulator:
     """How to start one terminal emulator on a script, and where its text area is."""
 
