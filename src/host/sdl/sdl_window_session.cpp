@@ -357,6 +357,8 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
   prepare_sdl();
   if (const std::string failure = start_video_on_desktop(request); !failure.empty()) {
     opening.failure = "no window can be opened: " + failure;
+    // The hints made go with SDL's state, also where no driver was started.
+    SDL_Quit();
     return;
   }
   prepare_driver(SDL_GetCurrentVideoDriver());

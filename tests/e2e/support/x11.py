@@ -524,14 +524,14 @@ class Run(Started):
         """`env` over this process's environment, a value of None removing the variable."""
         environment = dict(os.environ)
         environment.setdefault("ZANT_DISPLAY", "window")
+        if fake_date:
+            environment.update(terminal.faked_environment(fake_date))
         for name, value in (env or {}).items():
             # None takes the variable away.
             if value is None:
                 environment.pop(name, None)
             else:
                 environment[name] = value
-        if fake_date:
-            environment.update(terminal.faked_environment(fake_date))
         super().__init__([binary] + list(args), environment, controlling_terminal)
 
 
