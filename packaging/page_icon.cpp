@@ -3,9 +3,9 @@
 // then scales it, in the 4:3 shape a monitor of the time gave it, into square icons
 // with transparent bars above and below.
 //
-// Usage: zant_page_icon <directory>   writes <directory>/<N>x<N>/apps/zant.png for each
-// icon size N of a desktop, and <directory>/zant.ico, the Windows icon, whose images are
-// PNG files (as Windows reads them since Vista).
+// Usage: zant_page_icon <directory>   writes <directory>/<N>x<N>/apps/io.github.zant.png
+// for each icon size N of a desktop, and <directory>/zant.ico, the Windows icon, whose
+// images are PNG files (as Windows reads them since Vista).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +20,9 @@
 
 namespace {
 
+// The desktop's icons are named by the application's id, as the desktop entry and the
+// AppStream metadata are.
+constexpr const char* kIconFileName = "io.github.zant.png";
 constexpr int kIconSizes[] = {48, 64, 128, 256};
 constexpr int kWindowsIconSizes[] = {16, 24, 32, 48, 64, 256};
 // Samples a side of each icon pixel, so that a line of one page pixel shows as grey
@@ -40,7 +43,8 @@ std::vector<std::uint8_t> icon_pixels(const zant::Raster& page, int size) {
   using zant::host::PixelRect;
   const PixelRect place =
       zant::host::page_rect_in_window({size, size}, zant::host::PixelShape::tall);
-  std::vector<std::uint8_t> pixels(2 * static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> pixels(2 * static_cast<std::size_t>(size) *
+                                   static_cast<std::size_t>(size));
   for (int y = place.y_px; y < place.y_px + place.height_px; ++y) {
     for (int x = place.x_px; x < place.x_px + place.width_px; ++x) {
       int lit = 0;
@@ -91,8 +95,8 @@ std::vector<std::uint8_t> windows_icon(const zant::Raster& page) {
     const int size = kWindowsIconSizes[i];
     out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));  // 0 stands for 256
     out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
-    out.push_back(0);   // no palette
-    out.push_back(0);   // reserved
+    out.push_back(0);     // no palette
+    out.push_back(0);     // reserved
     append_u16(out, 1);   // planes
     append_u16(out, 32);  // bits a pixel
     append_u32(out, images[i].size());
@@ -105,7 +109,8 @@ std::vector<std::uint8_t> windows_icon(const zant::Raster& page) {
 
 bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!bytes.empty() && out) return true;
   std::fprintf(stderr, "zant_page_icon: cannot write %s\n", path.string().c_str());
   return false;
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
                                             (std::to_string(size) + "x" + std::to_string(size)) /
                                             "apps";
     std::filesystem::create_directories(directory);
-    if (!write_file(directory / "zant.png", icon_png(*machine.page, size))) return 1;
+    if (!write_file(directory / kIconFileName, icon_png(*machine.page, size))) return 1;
   }
-  return write_file(std::filesystem::path(argv[1]) / "zant.ico", windows_icon(*machine.page)) ? 0 : 1;
+  return write_file(std::filesystem::path(argv[1]) / "zant.ico", windows_icon(*machine.page)) ? 0
+                                                                                              : 1;
 }
