@@ -1,12 +1,14 @@
-"""What the source tree says of zant to desktops, software centres and Debian: the desktop
-entry, the AppStream metadata and the changelog, checked by their ecosystems' own tools
-and against the version the build makes.
+"""What the source tree says of zant to desktops, software centres, Debian and newcomers:
+the desktop entry, the AppStream metadata and the changelog, checked by their ecosystems'
+own tools and against the version the build makes; the README's packages to install and
+its test command, against CI's.
 
 A wrong tree fails here when desktop-file-validate or appstreamcli finds anything in the
 entry or the metadata (a hint or a pedantic note included), when the metadata's id, the
 entry's file name and the icon's name differ, when its screenshot is not the page in
 docs/, or when the newest release in the metadata or the changelog is not the version
-the program says it is. Each tool that is missing skips its case, and the test is then
+the program says it is; or when the README's apt-get line or test command is not what
+CI installs and runs. Each tool that is missing skips its case, and the test is then
 reported skipped with the reasons.
 """
 
@@ -76,6 +78,32 @@ def the_newest_release_is_the_programs_version():
             "the changelog begins %r, the program is %s" % (first, version))
 
 
+def readme_and_ci():
+    with open(os.path.join(p.SOURCE, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    with open(os.path.join(p.SOURCE, ".ci", "run"), encoding="utf-8") as f:
+        ci = f.read()
+    return readme, ci
+
+
+def the_readme_installs_and_tests_as_ci_does():
+    """The apt-get line a newcomer copies installs exactly what CI installs, and the
+    README's test command is the one CI runs."""
+    readme, ci = readme_and_ci()
+    line = re.search(r"^ +sudo apt-get install --no-install-recommends (.+)$", readme,
+                     re.MULTILINE)
+    listed = re.search(r"^packages=\(\n(.*?)^\)", ci, re.MULTILINE | re.DOTALL)
+    t.check(line is not None and listed is not None, "no apt-get line, or no list in .ci/run")
+    t.check(line.group(1).split() == listed.group(1).split(),
+            "the README installs %s, .ci/run %s" % (line.group(1).split(),
+                                                   listed.group(1).split()))
+    command = re.search(r"^ +(cmake --workflow --preset dev .+)$", readme, re.MULTILINE)
+    last = ci.rstrip().split("# The README's test command.\n")[-1]
+    t.check(command is not None and " ".join(command.group(1).split()) == " ".join(last.split()),
+            "the README tests with %r, .ci/run with %r" % (
+                command.group(1) if command else None, last))
+
+
 t.run_cases([
     ("desktop-file-validate: the desktop entry, no hint; its icon is the id",
      the_desktop_entry_validates),
@@ -84,4 +112,6 @@ t.run_cases([
      the_metainfo_names_the_entry_the_page_and_the_licence),
     ("the newest release of the metadata and of the changelog is the program's version",
      the_newest_release_is_the_programs_version),
+    ("the README's apt-get line and test command are those of .ci/run",
+     the_readme_installs_and_tests_as_ci_does),
 ])
