@@ -7,19 +7,23 @@
 
 namespace zant::host {
 
-std::shared_ptr<TerminalSession> TerminalSession::open() {
+std::unique_ptr<TerminalSession> TerminalSession::open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_shared<TerminalSession>(fd);
+  return std::make_unique<TerminalSession>(fd);
 }
 
 TerminalSession::~TerminalSession() {
-  if (saved_) {
-    // Keys typed ahead and not read stay for whoever reads the terminal next.
-    (void)tcsetattr(fd_, TCSANOW, &original_);
-    signal_guard::forget_settings();
-  }
+  give_back_settings();
   (void)::close(fd_);
+}
+
+void TerminalSession::give_back_settings() {
+  if (!saved_) return;
+  // Keys typed ahead and not read stay for whoever reads the terminal next.
+  (void)tcsetattr(fd_, TCSANOW, &original_);
+  signal_guard::forget_settings();
+  saved_ = false;
 }
 
 bool TerminalSession::make_raw() {

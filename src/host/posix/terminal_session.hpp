@@ -25,14 +25,15 @@
 #include <optional>
 #include <span>
 
+#include "host/run/host_platform.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::host {
 
-class TerminalSession {
+class TerminalSession final : public HostSession {
  public:
   // The session of the controlling terminal, or nothing when the process has none.
-  static std::shared_ptr<TerminalSession> open();
+  static std::unique_ptr<TerminalSession> open();
 
   explicit TerminalSession(int fd) : fd_(fd) {}
   ~TerminalSession();
@@ -46,6 +47,9 @@ class TerminalSession {
   // cannot be set, which leaves it as it was.
   bool make_raw();
   bool raw() const { return saved_; }
+  // Puts the settings that the first make_raw() found back, as the end of the session
+  // does; the next make_raw() starts anew.
+  void give_back_settings();
 
   // Key bytes read for the keyboard; it takes them, oldest first, before reading.
   void keep_key_bytes(std::span<const std::uint8_t> bytes);
