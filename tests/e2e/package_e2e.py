@@ -42,9 +42,14 @@ VERSION = p.program_version()
 
 
 def make_packages():
-    subprocess.run([CPACK, "-G", "DEB", "-B", WORK, "--config",
-                    os.path.join(BUILD, "CPackConfig.cmake")],
-                   check=True, capture_output=True, timeout=300)
+    result = subprocess.run([CPACK, "-G", "DEB", "-B", WORK, "--config",
+                             os.path.join(BUILD, "CPackConfig.cmake")],
+                            capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        print("FAIL cpack -G DEB: status %d\n%s%s" % (result.returncode, result.stdout,
+                                                      result.stderr))
+        shutil.rmtree(WORK, ignore_errors=True)
+        sys.exit(1)
     made = sorted(name for name in os.listdir(WORK) if name.endswith(".deb"))
     expected = ["zant-window_%s_amd64.deb" % VERSION, "zant_%s_amd64.deb" % VERSION]
     t.check(made == expected, "cpack made %r, expected %r" % (made, expected))
@@ -257,7 +262,8 @@ def with_zant_window_the_window_opens():
     install("zant-window")
     with tempfile.TemporaryFile() as empty:
         result = run_installed(stdin=empty, ZANT_DISPLAY="window", SDL_VIDEODRIVER="dummy")
-    t.check(result.returncode == 0, "window: exit status %d, %r" % (result.returncode, result.stderr))
+    t.check(result.returncode == 0,
+            "window: exit status %d, %r" % (result.returncode, result.stderr))
 
 
 def removed_nothing_is_left():

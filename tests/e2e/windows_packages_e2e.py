@@ -1,13 +1,14 @@
 """The Windows packages of the build: the ZIP, and the installer (NSIS) installed and
 uninstalled silently under wine, as a user's tools would.
 
-Needs zant.exe, wine, cpack and makensis (Debian's nsis); exits 77 (skipped) without
-them. A wrong package fails here when the ZIP or the installed folder lacks zant.exe,
-the README or the licence, when those texts have bare LF line ends, speak of Linux paths
-or Markdown, or differ from LICENSE; when the installer is not zant-VERSION-setup.exe, does
+Needs zant.exe, wine and cpack; exits 77 (skipped) without them. Without makensis
+(Debian's nsis) the installer's cases are skipped, and the test then reported skipped. A
+wrong package fails here when the ZIP or the installed folder lacks zant.exe, the README
+or the licence, when those texts have bare LF line ends, speak of Linux paths or
+Markdown, or differ from LICENSE; when the installer is not zant-VERSION-setup.exe, does
 not install silently (/S), installs a zant.exe that writes other texts than the page's,
-makes no Start menu shortcut to the installed zant.exe, registers no uninstaller; or when
-the silent uninstall leaves a file, a shortcut or a registry key behind.
+makes no Start menu shortcut to the installed zant.exe, registers no uninstaller; or
+when the silent uninstall leaves a file, a shortcut or a registry key behind.
 """
 
 import os
@@ -24,7 +25,7 @@ from support import packaging as p  # noqa: E402
 from support import terminal as t  # noqa: E402
 from support import wine as w  # noqa: E402
 
-w.require("makensis")
+w.require()
 CPACK = os.environ.get("ZANT_CPACK", "cpack")
 BUILD = os.environ.get("ZANT_BUILD_DIR", os.path.dirname(w.ZANT))
 if shutil.which(CPACK) is None or not os.path.exists(os.path.join(BUILD, "CPackConfig.cmake")):
@@ -82,9 +83,11 @@ def registry_key_exists(key):
 
 
 def make(generator, name):
-    subprocess.run([CPACK, "-G", generator, "-B", WORK, "--config",
-                    os.path.join(BUILD, "CPackConfig.cmake")],
-                   check=True, capture_output=True, timeout=300)
+    result = subprocess.run([CPACK, "-G", generator, "-B", WORK, "--config",
+                             os.path.join(BUILD, "CPackConfig.cmake")],
+                            capture_output=True, text=True, timeout=300)
+    t.check(result.returncode == 0, "cpack -G %s: status %d\n%s%s" % (
+        generator, result.returncode, result.stdout, result.stderr))
     path = os.path.join(WORK, name)
     t.check(os.path.exists(path), "cpack -G %s made %r, not %s" % (
         generator, sorted(os.listdir(WORK)), name))
@@ -118,6 +121,7 @@ def the_zip_holds_the_program_and_windows_texts():
 
 
 def install_silently():
+    t.skip_without("makensis")
     installer = make("NSIS", "zant-%s-setup.exe" % VERSION)
     result = wine(installer, "/S", timeout=180)
     t.check(result.returncode == 0, "the installer: status %d" % result.returncode)
@@ -178,6 +182,7 @@ def what_is_left(paths):
 def uninstalled_silently_nothing_is_left():
     """The uninstaller started goes on as a copy of itself and ends at once: the test
     waits until its work is done, the folder, the shortcuts and the keys gone."""
+    t.skip_without("makensis")
     paths = [unix_path(INSTALL_DIR)] + start_menu_folders()
     uninstall_silently()
     deadline = time.monotonic() + 120
