@@ -232,6 +232,7 @@ TEST(TerminalReplies, WhatIsNoAnswerComesOutAsKeyBytes) {
       {"\x1b[4;5t", "CSI 4 t with two numbers"},
       {"\x1b[4;1;2;3t", "CSI 4 t with four numbers"},
       {"\x1b[4;5;6u", "CSI 4 ; ; with another final"},
+      {"\x1b[42;5;6t", "three numbers, the first not 4"},
       {"\x1b[?1;2$y", "a mode report, not asked"},
       {"\x1b[?62;4\x03", "a cut-off DA1, then Ctrl+C"},
       {"\x1b[<0;10;5M", "a mouse report"},
@@ -328,6 +329,33 @@ TEST(TerminalReplies, ReadsTheBackgroundColour) {
     expect_split_makes_no_difference(c.answer + "\x1b[?62;c", c.what);
   }
   EXPECT_FALSE(read_whole("\x1b[?62;c").answers.background_black()) << "no answer: not black";
+}
+
+struct GrantCase {
+  std::string answer;
+  bool sixel;
+  std::optional<PixelSize> sixel_area;
+  const char* what;
+};
+
+// Answers that look like a grant and are none. A wrong reader takes DA1's class for one
+// of its attributes, or reads the size that comes with a refusal.
+TEST(TerminalReplies, OnlyWhatIsGrantedCounts) {
+  const GrantCase cases[] = {
+      {"\x1b[?4;6c", false, std::nullopt, "class 4 with attribute 6: no sixel"},
+      {"\x1b[?62;6;4c", true, std::nullopt, "attribute 4 after another"},
+      {"\x1b[?2;3;1000;1000S\x1b[?62;4c", true, std::nullopt, "refused (3), a size with it"},
+      {"\x1b[?2;1;1000;1000S\x1b[?62;4c", true, std::nullopt, "an error (1), a size with it"},
+      {"\x1b[?1;0;1000;1000S\x1b[?62;4c", true, std::nullopt, "item 1, the colour registers"},
+      {"\x1b[?2;0;1000;900S\x1b[?62;4c", true, PixelSize{1000, 900}, "granted"},
+  };
+  for (const GrantCase& c : cases) {
+    const Outcome outcome = read_whole(c.answer);
+    EXPECT_EQ(outcome.key_bytes, "") << c.what;
+    EXPECT_TRUE(outcome.question_over) << c.what;
+    EXPECT_EQ(outcome.answers.sixel(), c.sixel) << c.what;
+    EXPECT_EQ(outcome.answers.sixel_area, c.sixel_area) << c.what;
+  }
 }
 
 // Numbers no terminal sends do not overflow; a later answer replaces an earlier one.
