@@ -61,9 +61,8 @@ Result<Terminal> open_terminal(const std::shared_ptr<TerminalSession>& session) 
 }
 
 std::vector<std::string> notes_of(const TerminalDescription& description) {
-  if (!description.fallback_from()) return {};
-  return {"the terminal type '" + *description.fallback_from() +
-          "' is not in the terminal database; the page was drawn as for " + description.type()};
+  if (const auto note = description.fallback_note()) return {*note};
+  return {};
 }
 
 HostDevices headless(HeadlessDisplay::Kind kind, std::shared_ptr<TerminalSession> session) {

@@ -1,9 +1,9 @@
-#include "host/posix/signal_guard.hpp"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 namespace {

@@ -123,7 +123,7 @@ TEST(TerminalKeyDecoder, KeysDoNotDependOnHowTheBytesAreSplit) {
 // that the same modifiers with Alt give. A wrong decoder drops those keys or takes them
 // plain.
 TEST(TerminalKeyDecoder, MetaModifiersKeepTheirKeys) {
-  const std::string keys[][2] = {{"\x1b[1;", "A"}, {"\x1b[1;", "D"}, {"\x1b[1;", "P"},
+  const std::string keys[][2] = {{"\x1b[1;", "A"}, {"\x1b[1;", "D"},  {"\x1b[1;", "P"},
                                  {"\x1b[3;", "~"}, {"\x1b[17;", "~"}, {"\x1b[24;", "~"}};
   for (const auto& [start, end] : keys) {
     for (int meta = 9; meta <= 16; ++meta) {
