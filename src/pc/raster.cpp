@@ -23,7 +23,8 @@ void Raster::fill_pixel_run(int y_px, int x_first_px, int x_last_px, int colour)
 
 std::uint64_t Raster::cell_pixels(int row, int column) const {
   std::uint64_t bits = 0;
-  for (int line = 0; line < kCellPx; ++line) bits = (bits << 8) | eight_pixels(row * kCellPx + line, column);
+  for (int line = 0; line < kCellPx; ++line)
+    bits = (bits << 8) | eight_pixels(row * kCellPx + line, column);
   return bits;
 }
 

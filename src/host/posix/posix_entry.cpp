@@ -11,22 +11,21 @@
 // Every display but the window takes its keys from the controlling terminal; a window
 // started without a terminal and with /dev/null as its standard input (a desktop's
 // launcher) takes them from the window.
-#include "host/entry.hpp"
-
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 
-#include "host/run/headless_display.hpp"
-#include "host/posix/signal_guard.hpp"
+#include "host/entry.hpp"
 #include "host/posix/linux_os.hpp"
+#include "host/posix/signal_guard.hpp"
 #include "host/posix/terminal_description.hpp"
 #include "host/posix/terminal_display.hpp"
 #include "host/posix/terminal_keyboard.hpp"
-#include "host/posix/terminal_session.hpp"
 #include "host/posix/terminal_none_display.hpp"
+#include "host/posix/terminal_session.hpp"
 #include "host/posix/window_loader.hpp"
+#include "host/run/headless_display.hpp"
 
 namespace zant::host {
 
@@ -53,9 +52,10 @@ struct Terminal {
   std::shared_ptr<const TerminalDescription> description;
 };
 
-Result<Terminal> open_terminal(const std::shared_ptr<TerminalSession>& session) {
+Result<Terminal> open_terminal(const HostOptions& options,
+                               const std::shared_ptr<TerminalSession>& session) {
   if (!session) return Failure{"there is no terminal to draw on (/dev/tty)"};
-  auto description = TerminalDescription::load(process_environment("TERM"), session->fd());
+  auto description = TerminalDescription::load(options.session.terminal_type, session->fd());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
   return Terminal{.session = session, .description = description.value()};
 }
@@ -76,12 +76,12 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
   return TerminalGraphicsSettings{
       .choice = options.graphics,
       .shape = options.shape,
-      .multiplexer = multiplexer_of(process_environment("TMUX"), process_environment("TERM")),
-      .tmux_pane = process_environment("TMUX_PANE")};
+      .multiplexer = multiplexer_of(options.session.tmux, options.session.terminal_type),
+      .tmux_pane = options.session.tmux_pane};
 }
 
 Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  Result<Terminal> opened = open_terminal(session);
+  Result<Terminal> opened = open_terminal(options, session);
   if (!opened.ok()) return Failure{opened.reason()};
   auto replay = console_replay();
   auto notes = notes_of(*opened.value().description);
@@ -95,9 +95,9 @@ Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<Termina
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
-HostDevices none_display(std::shared_ptr<TerminalSession> session) {
+HostDevices none_display(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
   if (!session || isatty(STDOUT_FILENO) != 1) return headless(HeadlessDisplay::Kind::none, session);
-  Result<Terminal> opened = open_terminal(session);
+  Result<Terminal> opened = open_terminal(options, session);
   if (!opened.ok()) return headless(HeadlessDisplay::Kind::none, session);
   auto replay = console_replay();
   auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
@@ -146,7 +146,7 @@ Result<HostDevices> open_host_devices(const HostOptions& options) {
     case DisplayChoice::offscreen:
       return headless(HeadlessDisplay::Kind::offscreen, session);
     case DisplayChoice::none:
-      return none_display(session);
+      return none_display(options, session);
     case DisplayChoice::terminal:
       return terminal(options, session);
     case DisplayChoice::window:
@@ -156,7 +156,7 @@ Result<HostDevices> open_host_devices(const HostOptions& options) {
   }
   if (Result<HostDevices> found = window(options, session); found.ok()) return found;
   if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
-  if (session) return none_display(session);
+  if (session) return none_display(options, session);
   return headless(HeadlessDisplay::Kind::offscreen, session);
 }
 

@@ -1,14 +1,13 @@
 #include "host/posix/terminal_display.hpp"
 
 #include <langinfo.h>
-#include <sys/ioctl.h>
 
 #include <clocale>
 #include <cstring>
 #include <string>
 
-#include "host/vt/cell_drawing.hpp"
 #include "host/posix/signal_guard.hpp"
+#include "host/vt/cell_drawing.hpp"
 
 namespace zant::host {
 
@@ -24,10 +23,8 @@ bool locale_is_utf8() {
 
 // The terminal's rows and columns, or 25 x 80 when it does not say.
 std::pair<int, int> terminal_size(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    return {size.ws_row, size.ws_col};
-  }
+  const WindowSize size = window_size_of(fd);
+  if (size.rows > 0 && size.columns > 0) return {size.rows, size.columns};
   return {kTextRows, kTextColumns};
 }
 

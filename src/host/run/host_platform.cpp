@@ -29,7 +29,9 @@ HostPlatform::~HostPlatform() {
 std::vector<std::string> HostPlatform::finish() {
   std::vector<std::string> complaints = notes_;
   if (snapshot_ != nullptr) {
-    if (auto complaint = snapshot_->write_snapshot()) complaints.push_back(std::move(*complaint));
+    if (const Result<void> written = snapshot_->write_snapshot(); !written.ok()) {
+      complaints.push_back(written.reason());
+    }
   }
   return complaints;
 }

@@ -1,5 +1,3 @@
-#include "host/posix/tmux_pane_query.hpp"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -10,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "host/posix/tmux_pane_query.hpp"
+
 namespace zant::host {
 namespace {
 
@@ -17,8 +17,8 @@ namespace {
 class FakeTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("zant_fake_tmux_" + std::to_string(getpid()));
+    directory_ =
+        std::filesystem::temp_directory_path() / ("zant_fake_tmux_" + std::to_string(getpid()));
     std::filesystem::create_directories(directory_);
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
