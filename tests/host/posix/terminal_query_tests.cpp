@@ -152,6 +152,52 @@ TEST_F(TerminalQueryTest, LateAnswersNeverBecomeKeys) {
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kUp}));
 }
 
+struct SplitCase {
+  std::string first;   // sent after the question
+  int first_pause_ms;  // from the question, more or less than the bound
+  std::string rest;
+  int rest_pause_ms;  // between the two pieces, longer than any key's silence
+};
+
+// A late answer that comes in two pieces far apart, cut anywhere past its ESC and its
+// second byte: neither piece becomes keys, and a key after it is a key. A wrong keyboard
+// takes the first piece for keys once the terminal has been silent for the Esc key's
+// time, and then the rest as letters, so that the page ends.
+TEST_F(TerminalQueryTest, LateAnswersSplitInTwoNeverBecomeKeys) {
+  const std::string da1 = "\x1b[?63;1;2;4;6c";
+  const std::string background = "\x1b]11;rgb:0000/0000/0000\x1b\\";
+  const SplitCase cases[] = {
+      {da1.substr(0, 2), kBoundMs + 50, da1.substr(2), 150},
+      {da1.substr(0, 3), kBoundMs / 5, da1.substr(3), kBoundMs + 100},
+      {da1.substr(0, 6), kBoundMs - 10, da1.substr(6), 300},
+      {da1.substr(0, da1.size() - 1), kBoundMs + 100, da1.substr(da1.size() - 1), 150},
+      {background.substr(0, 4), kBoundMs + 20, background.substr(4) + da1, 200},
+      {background.substr(0, 12), kBoundMs + 20, background.substr(12) + da1, 400},
+      {background.substr(0, background.size() - 1), kBoundMs + 20, "\\" + da1, 150},
+      {background + da1.substr(0, 4), kBoundMs + 100, da1.substr(4), 600},
+  };
+  for (const SplitCase& c : cases) {
+    TearDown();  // a fresh terminal for each case
+    SetUp();
+    answer_in_pieces({{c.first_pause_ms, c.first}, {c.rest_pause_ms, c.rest}});
+    const QueryOutcome outcome = ask();
+    EXPECT_FALSE(outcome.over);
+    // The keyboard looks for keys until the whole answer has come, and a while after.
+    std::vector<Keystroke> found;
+    const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
+    while (session_->late_answers() != nullptr && std::chrono::steady_clock::now() < give_up) {
+      const std::vector<Keystroke> more = keys();
+      found.insert(found.end(), more.begin(), more.end());
+    }
+    terminal_.join();
+    const std::vector<Keystroke> after = keys();
+    found.insert(found.end(), after.begin(), after.end());
+    EXPECT_EQ(found, std::vector<Keystroke>{}) << ::testing::PrintToString(c.first);
+    type("a");
+    EXPECT_EQ(keys(), (std::vector<Keystroke>{kA})) << ::testing::PrintToString(c.first);
+  }
+}
+
 // The prompt's flush drops the keys kept from the question with the rest of the
 // type-ahead.
 TEST_F(TerminalQueryTest, FlushDropsTheKeptKeys) {

@@ -293,6 +293,54 @@ TEST(TerminalReplies, WithoutAnswersKeysPassAndAnEscapeWaitsForTheSilence) {
   EXPECT_FALSE(reader.answers().sixel());
 }
 
+// An answer the terminal paused in past its ESC is held on; should what follows show it
+// to be none, its bytes are dropped and what broke it is read afresh. A lone ESC does not
+// stall: it is the Esc key. A wrong reader hands the answer's start out as keys.
+TEST(TerminalReplies, AStalledAnswerThatTurnsOutNoneIsDropped) {
+  // In a string (the colour's, kitty's) a printable byte may belong to it: it goes out
+  // when the string is broken.
+  struct StallCase {
+    std::string input;
+    const char* what;
+  };
+  const StallCase cases[] = {
+      {"\x1b[?6", "DA1's start"},
+      {"\x1b[4;1", "the text area's start"},
+      {"\x1b]1", "the colour's introducer"},
+      {"\x1b]11;rgb:0", "the colour's start"},
+      {"\x1b_Gi=1;O", "kitty's start"},
+      {"\x1b]11;rgb:0\x1b", "the colour, its ST begun"},
+  };
+  for (const StallCase& c : cases) {
+    for (const std::string after : {"\r", "x\r", "\x1b[A", "x\x1b[A"}) {
+      TerminalReplyReader reader;
+      std::vector<std::uint8_t> keys;
+      reader.feed(bytes_of(c.input), keys);
+      EXPECT_TRUE(reader.pending()) << c.what;
+      EXPECT_FALSE(reader.holding_lone_escape()) << c.what;
+      reader.stall();
+      reader.feed(bytes_of(after), keys);
+      reader.release_pending(keys);
+      EXPECT_EQ(std::string(keys.begin(), keys.end()), after) << c.what;
+    }
+    // Completed after the pause, it is an answer as ever.
+    TerminalReplyReader reader;
+    std::vector<std::uint8_t> keys;
+    reader.feed(bytes_of("\x1b[?6"), keys);
+    reader.stall();
+    reader.feed(bytes_of("2;4c"), keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(reader.answers().sixel());
+  }
+  TerminalReplyReader reader;
+  std::vector<std::uint8_t> keys;
+  reader.feed(bytes_of("\x1b"), keys);
+  EXPECT_TRUE(reader.holding_lone_escape());
+  reader.stall();
+  reader.feed(bytes_of("x"), keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "\x1bx") << "Alt+X";
+}
+
 struct BackgroundCase {
   std::string answer;
   std::optional<RgbColour> colour;
