@@ -1,10 +1,11 @@
 // Separates the terminal's answers to the display's start-up question from the keys
 // typed meanwhile.
 //
-// The question (graphics_query()) is: kitty's graphics query, XTSMGRAPHICS for the
-// largest sixel image (CSI ? 2 ; 4 ; 0 S), the text area in pixels (CSI 14 t), the
-// background colour (OSC 11 ; ?), and last Primary Device Attributes (CSI c). Terminals
-// answer in order and every terminal answers DA1, so its answer ends the question. The
+// The question (graphics_query()) is: kitty's graphics query, the text area in pixels
+// (CSI 14 t), the background colour (OSC 11 ; ?), and last Primary Device Attributes
+// (CSI c); a terminal that lists sixel is asked XTSMGRAPHICS for its largest sixel image
+// (CSI ? 2 ; 4 ; 0 S) and DA1 again. Terminals answer in order and every terminal answers
+// DA1, so its answer ends each question. The
 // answers recognised:
 //   kitty graphics   ESC _ G keys ; message ESC \     ("OK", or an error text)
 //   DA1              CSI ? Ps ; ... c                  (sixel when a Ps after the first is 4)

@@ -59,6 +59,29 @@ class TerminalQueryTest : public ::testing::Test {
     });
   }
   QueryOutcome ask() { return query_terminal(*session_, graphics_query(), kBoundMs); }
+  // The terminal's side of the whole graphics question: each time a DA1 has been asked,
+  // the next of `answers` goes back; what was asked is kept in asked_.
+  void answer_each_question(std::vector<std::string> answers) {
+    terminal_ = std::thread([this, answers = std::move(answers)] {
+      std::size_t answered = 0;
+      std::size_t questions = 0;
+      pollfd watch{master_, POLLIN, 0};
+      while (poll(&watch, 1, 3 * kBoundMs) > 0) {
+        char bytes[512];
+        const ssize_t got = read(master_, bytes, sizeof bytes);
+        if (got <= 0) break;
+        asked_.append(bytes, static_cast<std::size_t>(got));
+        for (std::size_t at = asked_.find("\x1b[c"); at != std::string::npos;
+             at = asked_.find("\x1b[c", at + 1)) {
+          ++questions;
+        }
+        for (; answered < std::min(questions, answers.size()); ++answered) {
+          (void)write(master_, answers[answered].data(), answers[answered].size());
+        }
+        questions = 0;
+      }
+    });
+  }
   // The keys the keyboard delivers until it has been quiet for a few looks.
   std::vector<Keystroke> keys() {
     std::vector<Keystroke> found;
@@ -78,6 +101,7 @@ class TerminalQueryTest : public ::testing::Test {
   std::shared_ptr<TerminalSession> session_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::thread terminal_;
+  std::string asked_;  // by the graphics question, as the terminal read it
 };
 
 const Keystroke kA{'a', 0x1E};
@@ -195,6 +219,57 @@ TEST_F(TerminalQueryTest, LateAnswersSplitInTwoNeverBecomeKeys) {
     EXPECT_EQ(found, std::vector<Keystroke>{}) << ::testing::PrintToString(c.first);
     type("a");
     EXPECT_EQ(keys(), (std::vector<Keystroke>{kA})) << ::testing::PrintToString(c.first);
+  }
+}
+
+struct RoundsCase {
+  std::vector<std::string> answers;  // to each question in turn
+  bool asks_sixel_area;
+  std::optional<PixelSize> sixel_area;
+  std::optional<PixelProtocol> protocol;
+  const char* what;
+};
+
+// Each terminal is asked only what it can answer: XTSMGRAPHICS goes out after DA1, only
+// to a terminal that lists sixel, and the whole question keeps its bound. A wrong
+// question asks kitty XTSMGRAPHICS (kitty logs an error on every run), or forgets the
+// sixel area it asked for.
+TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
+  const RoundsCase cases[] = {
+      {{"\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6c"},
+       true,
+       PixelSize{1000, 1000},
+       PixelProtocol::sixel,
+       "xterm -ti vt340"},
+      {{kKittyAnswer}, false, std::nullopt, PixelProtocol::kitty, "kitty"},
+      {{"\x1b[?1;2c"}, false, std::nullopt, std::nullopt, "tmux"},
+      {{"\x1b[?63;1;2;4;6c"},
+       true,
+       std::nullopt,
+       PixelProtocol::sixel,
+       "a sixel terminal that does not answer the second question"},
+  };
+  for (const RoundsCase& c : cases) {
+    TearDown();  // a fresh terminal for each case
+    SetUp();
+    asked_.clear();
+    answer_each_question(c.answers);
+    const auto started = std::chrono::steady_clock::now();
+    const QueryOutcome outcome = ask_graphics_question(*session_, false, kBoundMs);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    terminal_.join();
+    EXPECT_EQ(outcome.over, c.answers.size() == (c.asks_sixel_area ? 2u : 1u)) << c.what;
+    EXPECT_LT(waited, milliseconds(kBoundMs + 1000)) << c.what;
+    EXPECT_EQ(asked_.find("\x1b[?2;4;0S") != std::string::npos, c.asks_sixel_area) << c.what;
+    if (c.asks_sixel_area) {
+      EXPECT_EQ(asked_, graphics_query() + "\x1b[?2;4;0S\x1b[c") << c.what;
+    } else {
+      EXPECT_EQ(asked_, graphics_query()) << c.what;
+    }
+    EXPECT_EQ(outcome.answers.sixel_area, c.sixel_area) << c.what;
+    EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.answers), c.protocol)
+        << c.what;
+    EXPECT_FALSE(session_->has_kept_key_bytes()) << c.what;
   }
 }
 

@@ -372,11 +372,42 @@ TEST(TerminalGraphics, WrapsSequencesForTmuxsPassthrough) {
 }
 
 // DA1 goes last: every terminal answers it, after the others, so that its answer can end
-// the question.
+// the question. XTSMGRAPHICS is not in it: kitty logs it as an error.
 TEST(TerminalGraphics, TheQuestionEndsWithPrimaryDeviceAttributes) {
   const std::string question = graphics_query();
   EXPECT_TRUE(question.ends_with("\x1b[c"));
   EXPECT_EQ(question.find("\x1b[c"), question.size() - 3);
+  EXPECT_EQ(question.find('S'), std::string::npos);
+}
+
+struct FollowUpCase {
+  std::string answers;
+  bool asks_sixel_area;
+  const char* what;
+};
+
+// The sixel area is asked only of a terminal that is to draw sixel and has not said how
+// large. A wrong follow-up asks kitty, tmux or a VT420 what they cannot answer, or leaves
+// xterm's largest image unknown.
+TEST(TerminalGraphics, AsksTheSixelAreaOnlyOfSixelTerminals) {
+  const FollowUpCase cases[] = {
+      {"\x1b[?63;1;2;4;6;9;15;16;22;28c", true, "xterm -ti vt340"},
+      {"\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c", true, "mlterm"},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c", false, "kitty"},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c", false, "WezTerm: kitty's graphics win"},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, "xterm as a VT420"},
+      {"\x1b[?1;2c", false, "tmux"},
+      {"\x1b[?4;6c", false, "class 4, no sixel"},
+      {"\x1b[?2;0;693;462S\x1b[?62;4;22c", false, "the area already answered"},
+      {"", false, "no answer at all"},
+  };
+  for (const FollowUpCase& c : cases) {
+    const auto follow_up = sixel_area_query(answers_of(c.answers));
+    EXPECT_EQ(follow_up.has_value(), c.asks_sixel_area) << c.what;
+    if (follow_up) {
+      EXPECT_EQ(*follow_up, "\x1b[?2;4;0S\x1b[c") << c.what;
+    }
+  }
 }
 
 }  // namespace
