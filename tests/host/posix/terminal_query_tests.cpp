@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -271,6 +274,38 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
         << c.what;
     EXPECT_FALSE(session_->has_kept_key_bytes()) << c.what;
   }
+}
+
+// Keys typed while the question is out: the first ends the page, the rest go back to the
+// terminal when the run gives it back, ahead of the keys typed after the answer, for the
+// shell to read in the order typed. The terminal must be the controlling one of the
+// process that gives them back, so the run is a child of its own session. A wrong session
+// keeps the rest to itself, and they are gone with it.
+TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
+  type("ab" + kXtermAnswer + "c");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool own_terminal = setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
+    const bool over = ask().over;
+    const std::optional<Keystroke> key = keyboard_->wait_keystroke();
+    keyboard_.reset();
+    session_.reset();  // gives the terminal back
+    _exit(own_terminal && over && key == kA ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in the child failed";
+  termios settings{};
+  ASSERT_EQ(tcgetattr(slave_, &settings), 0);
+  EXPECT_NE(settings.c_lflag & ICANON, 0u) << "the terminal's settings are not given back";
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0);
+  char left[16];
+  const ssize_t got = read(slave_, left, sizeof left);
+  EXPECT_EQ(std::string(left, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "bc");
 }
 
 // The prompt's flush drops the keys kept from the question with the rest of the
