@@ -9,6 +9,7 @@ at a bad moment, or lives on after its terminal is gone.
 
 import os
 import signal
+import sys
 import time
 
 from support import faults as f
@@ -223,6 +224,33 @@ def a_report_while_the_page_is_shown_stays_readable():
     with_pane(body, program_input="< /")
 
 
+def a_report_about_failing_output_stays_readable():
+    # The texts go to a full disk or a pipe nobody reads while the page takes the
+    # terminal: the one-line report goes to standard error, on the run's screen, and must
+    # be on the user's screen once the run is over.
+    # `zant | true` with the reader surely gone first: a pipe whose read end is closed
+    # before the program starts.
+    closed_pipe = ("%s -c 'import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); "
+                   "os.execv(sys.argv[1], sys.argv[1:])' %s" % (
+                       f.shlex.quote(sys.executable), f.shlex.quote(f.ZANT)))
+    plain = f.shlex.quote(f.ZANT)
+    cases = [
+        ("zant > /dev/full", plain + " > /dev/full", "Device fault"),
+        ("zant < /dev/null > /dev/full", plain + " < /dev/null > /dev/full", "Device fault"),
+        ("zant | true", closed_pipe, "Device I/O error"),
+        ("zant < /dev/null | true", closed_pipe + " < /dev/null", "Device I/O error"),
+    ]
+    for what, command, message in cases:
+        def body(pane):
+            f.check(pane.status() == 1, "%s: exit status %d" % (what, pane.status()))
+            pane.check_given_back(what)
+            rows = [row for row in pane.rows() if row]
+            f.check(any(message + " in module ZANT" in row for row in rows),
+                    "%s: no report on the user's screen: %r" % (what, rows))
+
+        with_pane(body, command=command)
+
+
 def a_resize_while_waiting_on_redirected_input_redraws():
     def body(pane):
         pane.wait_for_page()
@@ -257,6 +285,8 @@ CASES = [
      closed_standard_handles_in_a_terminal),
     ("a report written while the page is shown stays readable",
      a_report_while_the_page_is_shown_stays_readable),
+    ("a report about failing output (a full disk, a closed pipe) stays readable",
+     a_report_about_failing_output_stays_readable),
     ("10 000 keys typed before the page: the first ends the run, the rest stay",
      ten_thousand_keys_typed_before_the_page),
     ("10 000 dropped keys do not end the wait", ten_thousand_dropped_keys_do_not_end_the_wait),

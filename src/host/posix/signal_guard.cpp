@@ -17,6 +17,7 @@ namespace {
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::size_t kScreenExitCapacity = 256;
 constexpr std::size_t kConsoleTextCapacity = 2048;
+constexpr std::size_t kDiagnosticTextCapacity = 512;
 
 // A byte string the handler may write, with the descriptor it goes to.
 struct KeptBytes {
@@ -35,6 +36,8 @@ KeptBytes g_screen;
 char g_screen_exit[kScreenExitCapacity];
 KeptBytes g_console;
 char g_console_text[kConsoleTextCapacity];
+KeptBytes g_diagnostics;
+char g_diagnostic_text[kDiagnosticTextCapacity];
 volatile std::sig_atomic_t g_resized = 0;
 int g_resize_pipe[2] = {-1, -1};
 
@@ -42,9 +45,13 @@ void on_fatal_signal(int signal_number) {
   const int saved_errno = errno;
   if (g_screen.valid != 0) (void)write_all(g_screen.fd, {g_screen_exit, g_screen.size});
   if (g_console.valid != 0) (void)write_all(g_console.fd, {g_console_text, g_console.size});
+  if (g_diagnostics.valid != 0) {
+    (void)write_all(g_diagnostics.fd, {g_diagnostic_text, g_diagnostics.size});
+  }
   if (g_settings_valid != 0) (void)tcsetattr(g_settings_fd, TCSANOW, &g_settings);
   g_screen.valid = 0;
   g_console.valid = 0;
+  g_diagnostics.valid = 0;
   g_settings_valid = 0;
   // The handler was installed with SA_RESETHAND, so the default action is back; the
   // raised signal is blocked until the handler returns and then ends the process.
@@ -129,6 +136,14 @@ void keep_console_text(int fd, std::string_view bytes) {
 
 void forget_console_text() {
   g_console.valid = 0;
+}
+
+void keep_diagnostic_text(int fd, std::string_view bytes) {
+  keep(g_diagnostics, g_diagnostic_text, kDiagnosticTextCapacity, fd, bytes);
+}
+
+void forget_diagnostic_text() {
+  g_diagnostics.valid = 0;
 }
 
 bool take_resize() {

@@ -40,6 +40,9 @@ void forget_screen_exit();
 // forgotten; a longer text is cut to the guard's buffer.
 void keep_console_text(int fd, std::string_view bytes);
 void forget_console_text();
+// Likewise the diagnostics (standard error's reports), written after the console text.
+void keep_diagnostic_text(int fd, std::string_view bytes);
+void forget_diagnostic_text();
 
 // Whether the terminal was resized since the last call.
 bool take_resize();
