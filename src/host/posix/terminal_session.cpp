@@ -40,7 +40,9 @@ bool TerminalSession::make_raw() {
   now.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   now.c_cc[VMIN] = 0;
   now.c_cc[VTIME] = 0;
-  return tcsetattr(fd_, TCSANOW, &now) == 0;
+  if (tcsetattr(fd_, TCSANOW, &now) != 0) return false;
+  signal_guard::keep_raw_settings(now);
+  return true;
 }
 
 void TerminalSession::keep_key_bytes(std::span<const std::uint8_t> bytes) {

@@ -38,6 +38,15 @@ TEST_F(SignalGuardTest, IgnoredSignalsStayIgnored) {
         ::testing::KilledBySignal(signal_number), "")
         << "signal " << signal_number;
   }
+  // A stop ignored (a shell without job control) stays ignored too.
+  EXPECT_EXIT(
+      {
+        (void)std::signal(SIGTSTP, SIG_IGN);
+        signal_guard::install();
+        (void)std::raise(SIGTSTP);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
