@@ -93,6 +93,35 @@ def terminals_that_cannot_show_the_page():
         with_pane(body, environment=environment)
 
 
+def padded_and_hostile_terminal_types():
+    # vt100's strings carry padding ("$<5>"), which is for the terminal to wait and never
+    # text; a TERM from outside with control characters is shown with them visible in
+    # the note after the run, and sets no title.
+    def padded(pane):
+        f.wait_until(lambda: pane.rows()[0] == f.HEADER, "the page as a vt100")
+        f.check(not any("$<" in row for row in pane.rows()), "padding on the page: %r" %
+                [row for row in pane.rows() if "$<" in row])
+        pane.send("x")
+        f.check(pane.status() == 0, "vt100: exit status %d" % pane.status())
+        pane.check_given_back("vt100")
+        f.check(not any("$<" in row for row in pane.rows()), "padding after the run: %r" %
+                [row for row in pane.rows() if row])
+
+    with_pane(padded, environment=["TERM=vt100"])
+
+    def hostile(pane):
+        pane.wait_for_page()
+        pane.send("x")
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("a hostile TERM")
+        f.wait_until(lambda: any("'x^[]0;PWNED^G' is not in" in row for row in pane.rows()),
+                     "the note with the type made visible")
+        f.check("PWNED" not in pane.value("#{pane_title}"), "the note set the title to %r" %
+                pane.value("#{pane_title}"))
+
+    with_pane(hostile, environment=["TERM=\"$(printf 'x\\033]0;PWNED\\007')\""])
+
+
 def a_small_terminal_clips_the_page():
     def body(pane):
         f.wait_until(lambda: pane.rows()[0] == f.HEADER[:20].rstrip(), "the clipped header")
@@ -291,6 +320,8 @@ CASES = [
      ten_thousand_keys_typed_before_the_page),
     ("10 000 dropped keys do not end the wait", ten_thousand_dropped_keys_do_not_end_the_wait),
     ("TERM dumb, unset or unknown", terminals_that_cannot_show_the_page),
+    ("TERM vt100 (padded strings) and one with control characters",
+     padded_and_hostile_terminal_types),
     ("a 20 x 10 terminal clips the page", a_small_terminal_clips_the_page),
     ("resizes while waiting redraw the page", resizes_while_waiting),
     ("SIGTERM, SIGHUP, SIGINT, SIGQUIT at random moments give the terminal back",
