@@ -38,10 +38,6 @@ class Raster {
   void set_eight_pixels(int y_px, int column, std::uint8_t bits) {
     bytes_[at(y_px, column)] = bits;
   }
-  // The 64 pixels of the text cell at `row`, `column` (0-based), line by line from the
-  // top, bit 63 the top-left pixel.
-  std::uint64_t cell_pixels(int row, int column) const;
-
   // The bytes of one pixel line, and of `count` consecutive lines from `y_px` on.
   std::span<std::uint8_t, kBytesPerRow> row(int y_px) {
     return std::span<std::uint8_t, kBytesPerRow>(bytes_.data() + at(y_px, 0), kBytesPerRow);

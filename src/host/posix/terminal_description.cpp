@@ -110,11 +110,11 @@ std::string visible_text(std::string_view text) {
   return shown;
 }
 
-Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
+Result<std::unique_ptr<const TerminalDescription>> TerminalDescription::load(
     const std::optional<std::string>& type, int fd) {
   if (!type || type->empty()) return Failure{"TERM is not set"};
   if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
-  auto description = std::make_shared<TerminalDescription>();
+  auto description = std::make_unique<TerminalDescription>();
   LoadedTerminal loaded;
   if (loaded.load(type->c_str(), fd)) {
     description->type_ = *type;
@@ -147,7 +147,7 @@ Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
   if (d.cup_.empty()) {
     return Failure{"the terminal type '" + visible_text(d.type_) + "' cannot move its cursor"};
   }
-  return std::shared_ptr<const TerminalDescription>(std::move(description));
+  return std::unique_ptr<const TerminalDescription>(std::move(description));
 }
 
 std::optional<std::string> TerminalDescription::fallback_note() const {

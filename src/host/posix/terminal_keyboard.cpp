@@ -12,11 +12,8 @@
 
 namespace zant::host {
 
-TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session,
-                                   std::optional<int> longest_look_ms)
-    : session_(std::move(session)),
-      longest_look_ms_(longest_look_ms),
-      closed_(session_ == nullptr) {}
+TerminalKeyboard::TerminalKeyboard(TerminalSession* session, std::optional<int> longest_look_ms)
+    : session_(session), longest_look_ms_(longest_look_ms), closed_(session_ == nullptr) {}
 
 bool TerminalKeyboard::usable() {
   if (closed_) return false;

@@ -37,7 +37,8 @@ class TerminalKeyboard final : public QueuedKeyboard {
  public:
   // A keyboard without a session is a closed one: the process has no terminal. A look
   // for a key waits until something happens, or at most `longest_look_ms` when given.
-  explicit TerminalKeyboard(std::shared_ptr<TerminalSession> session,
+  // The session outlives the keyboard.
+  explicit TerminalKeyboard(TerminalSession* session,
                             std::optional<int> longest_look_ms = std::nullopt);
 
  private:
@@ -62,7 +63,7 @@ class TerminalKeyboard final : public QueuedKeyboard {
   // The terminal stayed silent: what is held is keys after all.
   void resolve_held();
 
-  std::shared_ptr<TerminalSession> session_;
+  TerminalSession* session_;
   std::optional<int> longest_look_ms_;
   bool closed_ = false;
   TerminalKeyDecoder decoder_;

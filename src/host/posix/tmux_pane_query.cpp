@@ -88,16 +88,16 @@ std::optional<TmuxPane> TmuxPaneQuery::finish() {
   return read_tmux_pane(line_);
 }
 
-std::optional<std::optional<TmuxPane>> TmuxPaneQuery::answer_if_done() {
-  if (finished_) return std::optional<TmuxPane>{};
-  if (!read_available()) return std::nullopt;
-  return finish();
+TmuxPaneAnswer TmuxPaneQuery::answer_if_done() {
+  if (finished_) return TmuxPaneAnswer{.done = true, .pane = std::nullopt};
+  if (!read_available()) return TmuxPaneAnswer{};
+  return TmuxPaneAnswer{.done = true, .pane = finish()};
 }
 
 std::optional<TmuxPane> TmuxPaneQuery::wait_for_answer(int bound_ms) {
   const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
   for (;;) {
-    if (auto answer = answer_if_done()) return *answer;
+    if (TmuxPaneAnswer answer = answer_if_done(); answer.done) return answer.pane;
     const int left_ms = milliseconds_until(deadline);
     if (left_ms <= 0) return std::nullopt;
     pollfd watch{fd_, POLLIN, 0};

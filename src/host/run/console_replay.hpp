@@ -59,14 +59,14 @@ class ConsoleReplay {
 // diagnostic (a report that the standard output refused), is handed to the replay too.
 class ReplayingConsole final : public ForwardingOperatingSystem {
  public:
-  ReplayingConsole(OperatingSystem& os, std::shared_ptr<ConsoleReplay> replay)
-      : ForwardingOperatingSystem(os), replay_(std::move(replay)) {}
+  ReplayingConsole(OperatingSystem& os, ConsoleReplay& replay)
+      : ForwardingOperatingSystem(os), replay_(replay) {}
 
   std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
   void write_diagnostic(std::string_view bytes) override;
 
  private:
-  std::shared_ptr<ConsoleReplay> replay_;
+  ConsoleReplay& replay_;
   std::optional<bool> output_is_console_;
 };
 

@@ -5,25 +5,22 @@
 namespace zant::host {
 
 HostPlatform::HostPlatform(HostDevices devices, const HostOptions& options)
-    : os_(std::move(devices.os)),
+    : session_(std::move(devices.session)),
+      replay_(std::move(devices.console_replay)),
+      os_(std::move(devices.os)),
       video_(std::move(devices.video)),
       keyboard_(std::move(devices.keyboard)),
       notes_(std::move(devices.notes)) {
-  console_ = os_.get();
-  if (devices.console_replay) {
-    replaying_ = std::make_unique<ReplayingConsole>(*os_, std::move(devices.console_replay));
-    console_ = replaying_.get();
+  run_os_ = os_.get();
+  if (replay_) {
+    replaying_ = std::make_unique<ReplayingConsole>(*os_, *replay_);
+    run_os_ = replaying_.get();
   }
   if (options.snapshot_path) {
     auto wrapped = std::make_unique<SnapshotDisplay>(std::move(video_), *options.snapshot_path);
     snapshot_ = wrapped.get();
     video_ = std::move(wrapped);
   }
-}
-
-HostPlatform::~HostPlatform() {
-  keyboard_.reset();
-  video_.reset();
 }
 
 std::vector<std::string> HostPlatform::finish() {

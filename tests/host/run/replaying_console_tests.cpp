@@ -24,7 +24,7 @@ TEST(ReplayingConsole, KeepsTheConsoleTextAndTheDiagnosticsForTheUsersScreen) {
   for (const bool diagnostics_on_terminal : {true, false}) {
     testing::FakePlatform machine;
     Replayed replayed;
-    auto replay = std::make_shared<ConsoleReplay>(
+    auto replay = std::make_unique<ConsoleReplay>(
         [&](std::string_view text) {
           replayed.console += text;
           replayed.order += 'c';
@@ -36,7 +36,7 @@ TEST(ReplayingConsole, KeepsTheConsoleTextAndTheDiagnosticsForTheUsersScreen) {
                                 : std::function<void(std::string_view)>());
     std::string watched;
     replay->watch_diagnostics([&](std::string_view kept) { watched = kept; });
-    ReplayingConsole console(machine, replay);
+    ReplayingConsole console(machine, *replay);
     console.write_diagnostic("before the screen\n");
     replay->start_keeping();
     EXPECT_FALSE(console.write_standard_output("NO87 text\r\n").has_value());
