@@ -1,16 +1,20 @@
 // The POSIX host's entry pieces and the choice of a run's devices.
 //
-//   auto       the window in a graphical session; else the controlling terminal when
-//              its TERM can draw the page; else, with a controlling terminal, `none`
-//              on it; else (no terminal at all: cron, ssh -T, setsid) `offscreen`
+//   auto       in a graphical session, from a terminal whose TERM can draw the page:
+//              the terminal when it draws the page's pixels, else the window, else the
+//              terminal's cells; in a graphical session without such a terminal: the
+//              window; else the controlling terminal when its TERM can draw the page;
+//              else, with a controlling terminal, `none` on it; else (no terminal at
+//              all: cron, ssh -T, setsid) `offscreen`
 //   window     the window, or a failure
 //   terminal   the controlling terminal, or a failure
 //   offscreen  a colour display that shows the page to nobody
 //   none       a monochrome display without the graphics mode, whose text screen is
 //              the terminal's when standard output is the terminal
-// Every display but the window takes its keys from the controlling terminal; a window
-// started without a terminal and with /dev/null as its standard input (a desktop's
-// launcher) takes them from the window.
+// Every display but the window takes its keys from the controlling terminal. A window
+// started without a terminal (a desktop's launcher) is the console: the texts are drawn
+// on it whatever the standard output is, and with /dev/null as the standard input it
+// takes the keys too.
 #include <unistd.h>
 
 #include <csignal>
@@ -89,7 +93,15 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
       .tmux_pane = options.session.tmux_pane};
 }
 
-Result<HostDevices> terminal(const HostOptions& options, TerminalSession* session) {
+// What the terminal display is made of, before it is made; the screen refers to the
+// replay, which outlives it.
+struct TerminalParts {
+  std::unique_ptr<ConsoleReplay> replay;
+  std::unique_ptr<TerminalScreen> screen;
+  std::vector<std::string> notes;
+};
+
+Result<TerminalParts> terminal_parts(const HostOptions& options, TerminalSession* session) {
   Result<std::unique_ptr<const TerminalDescription>> described =
       describe_terminal(options, session);
   if (!described.ok()) return Failure{described.reason()};
@@ -97,12 +109,26 @@ Result<HostDevices> terminal(const HostOptions& options, TerminalSession* sessio
   auto replay = console_replay();
   auto screen =
       std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
-  return HostDevices{
-      .console_replay = std::move(replay),
-      .os = std::make_unique<LinuxOperatingSystem>(),
-      .video = std::make_unique<TerminalDisplay>(std::move(screen), graphics_settings(options)),
-      .keyboard = std::make_unique<TerminalKeyboard>(session),
-      .notes = std::move(notes)};
+  return TerminalParts{
+      .replay = std::move(replay), .screen = std::move(screen), .notes = std::move(notes)};
+}
+
+// `found_out`: how the terminal shows the page, when it was asked already.
+HostDevices terminal_devices(const HostOptions& options, TerminalSession* session,
+                             TerminalParts parts,
+                             std::optional<std::unique_ptr<TerminalPixels>> found_out) {
+  return HostDevices{.console_replay = std::move(parts.replay),
+                     .os = std::make_unique<LinuxOperatingSystem>(),
+                     .video = std::make_unique<TerminalDisplay>(
+                         std::move(parts.screen), graphics_settings(options), std::move(found_out)),
+                     .keyboard = std::make_unique<TerminalKeyboard>(session),
+                     .notes = std::move(parts.notes)};
+}
+
+Result<HostDevices> terminal(const HostOptions& options, TerminalSession* session) {
+  Result<TerminalParts> parts = terminal_parts(options, session);
+  if (!parts.ok()) return Failure{parts.reason()};
+  return terminal_devices(options, session, std::move(parts.value()), std::nullopt);
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
@@ -124,14 +150,38 @@ HostDevices none_display(const HostOptions& options, TerminalSession* session) {
                      .notes = std::move(notes)};
 }
 
+// Started without a terminal (a desktop's launcher, which sends the standard output to
+// a log or to /dev/null), the window is the console: nobody redirected anything, so the
+// texts are drawn on the page, and with /dev/null as the standard input the keys come
+// from the window. Started from a terminal, a redirection stays one.
 Result<HostDevices> window(const HostOptions& options, TerminalSession* session) {
-  const bool launched_from_desktop = session == nullptr && standard_input_is_null_device();
+  const ConsoleHandles window_console{
+      .input = session == nullptr && standard_input_is_null_device(), .output = session == nullptr};
   Result<WindowDevices> opened =
       open_window_display(options, std::make_unique<TerminalKeyboard>(session));
   if (!opened.ok()) return Failure{opened.reason()};
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(launched_from_desktop),
+  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(window_console),
                      .video = std::move(opened.value().video),
                      .keyboard = std::move(opened.value().keyboard)};
+}
+
+// A terminal on a desktop: the page is shown where the user typed when the terminal
+// draws its pixels (by its answer, or as ZANT_GRAPHICS forces them), else in the window,
+// else as the terminal's cells. The terminal is asked on the run's screen, so that one
+// that shows what it does not understand shows it there; the screen is given back, and
+// the terminal's settings, before a window opens.
+Result<HostDevices> desktop_terminal(const HostOptions& options, TerminalSession& session,
+                                     TerminalParts parts) {
+  TerminalScreen& screen = *parts.screen;
+  screen.take_and_clear();
+  std::unique_ptr<TerminalPixels> pixels =
+      TerminalPixels::find_out(screen, graphics_settings(options));
+  if (!pixels) {
+    screen.give_back();
+    session.give_back_settings();
+    if (Result<HostDevices> found = window(options, &session); found.ok()) return found;
+  }
+  return terminal_devices(options, &session, std::move(parts), std::move(pixels));
 }
 
 // The devices the options choose, on the terminal's session when there is one.
@@ -147,6 +197,12 @@ Result<HostDevices> choose_devices(const HostOptions& options, TerminalSession* 
       return window(options, session);
     case DisplayChoice::automatic:
       break;
+  }
+  if (session != nullptr && options.session.announces_window_system() &&
+      options.graphics != GraphicsChoice::cells) {
+    if (Result<TerminalParts> parts = terminal_parts(options, session); parts.ok()) {
+      return desktop_terminal(options, *session, std::move(parts.value()));
+    }
   }
   if (Result<HostDevices> found = window(options, session); found.ok()) return found;
   if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;

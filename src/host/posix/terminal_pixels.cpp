@@ -92,6 +92,13 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
                                           *route);
 }
 
+std::unique_ptr<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
+                                                         const TerminalGraphicsSettings& settings) {
+  std::optional<TmuxPane> pane;
+  if (needs_tmux_pane(settings)) pane = ask_tmux_about_pane(settings.tmux_pane);
+  return open(screen, settings, pane);
+}
+
 TerminalPixels::TerminalPixels(TerminalScreen& screen, PixelProtocol protocol,
                                const TerminalReplies& answers, PixelSize cell, PixelShape shape,
                                Route route)

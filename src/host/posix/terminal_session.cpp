@@ -17,14 +17,18 @@ std::unique_ptr<TerminalSession> TerminalSession::open() {
 }
 
 TerminalSession::~TerminalSession() {
-  if (saved_) {
-    // Keys typed ahead and not read stay for whoever reads the terminal next; those read
-    // for the keyboard and not taken go back ahead of them.
-    give_back_kept_key_bytes();
-    (void)tcsetattr(fd_, TCSANOW, &original_);
-    signal_guard::forget_settings();
-  }
+  give_back_settings();
   (void)::close(fd_);
+}
+
+void TerminalSession::give_back_settings() {
+  if (!saved_) return;
+  // Keys typed ahead and not read stay for whoever reads the terminal next; those read
+  // for the keyboard and not taken go back ahead of them.
+  give_back_kept_key_bytes();
+  (void)tcsetattr(fd_, TCSANOW, &original_);
+  signal_guard::forget_settings();
+  saved_ = false;
 }
 
 bool TerminalSession::make_raw() {

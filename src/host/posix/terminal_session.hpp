@@ -49,6 +49,9 @@ class TerminalSession final : public HostSession {
   // cannot be set, which leaves it as it was.
   bool make_raw();
   bool raw() const { return saved_; }
+  // Puts the settings that the first make_raw() found back, as the end of the session
+  // does; the next make_raw() starts anew.
+  void give_back_settings();
 
   // Key bytes read for the keyboard; it takes them, oldest first, before reading.
   void keep_key_bytes(std::span<const std::uint8_t> bytes);

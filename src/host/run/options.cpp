@@ -128,7 +128,8 @@ std::string usage_text() {
          "  ZANT_DISPLAY   where the page is shown: " +
          names_of(kDisplays) +
          "\n"
-         "                 (auto: a window on a desktop, else the terminal, else no display)\n"
+         "                 (auto: a terminal's pixels where it draws them, else a window on\n"
+         "                 a desktop, else the terminal's cells, else no display)\n"
          "  ZANT_GRAPHICS  how a terminal shows it: " +
          names_of(kGraphics) +
          "\n"
