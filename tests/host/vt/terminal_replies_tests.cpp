@@ -437,5 +437,35 @@ TEST(TerminalReplies, ArbitraryBytesAreKeysAndAnswersAndNothingElse) {
   }
 }
 
+// Pauses anywhere in arbitrary bytes: what goes out as keys and answers is taken from the
+// input in order, never more than it, and the answers read are those of the input.
+TEST(TerminalReplies, PausesAnywhereDropOnlyWhatWasHeld) {
+  std::mt19937 random(20091022);
+  const std::string alphabet = "\x1b[]_G?;4ctS\\iOK=0123456789\x03\rA~";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 40);
+  std::bernoulli_distribution pause(0.2);
+  for (int round = 0; round < 5000; ++round) {
+    std::string input;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) input.push_back(alphabet[pick(random)]);
+    TerminalReplyReader reader;
+    std::vector<std::uint8_t> keys;
+    std::vector<TerminalReply> replies;
+    for (const char ch : input) {
+      if (pause(random)) reader.stall();
+      reader.feed(bytes_of(std::string_view(&ch, 1)), keys, &replies);
+      ASSERT_LE(keys.size(), input.size()) << "round " << round;
+    }
+    reader.release_pending(keys);
+    std::size_t answered = 0;
+    for (const TerminalReply& reply : replies) {
+      ASSERT_NE(input.find(reply.bytes), std::string::npos) << "round " << round;
+      answered += reply.bytes.size();
+    }
+    ASSERT_LE(keys.size() + answered, input.size()) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace zant::host
