@@ -135,29 +135,36 @@ def expected_image(size, shape, sixel_limit):
     Centred in the text area (whole cells), at the largest size within the terminal's
     largest sixel image, drawn from its own cell (which adds less than a cell to the
     image) where it ends above the last row, or from the screen's top-left (which adds the
-    whole offset); where neither stays inside the largest image, from its cell, no lower
-    than above the last row, which the cursor below a sixel image would scroll.
+    whole offset), moved up where its last band of six rows would start in the last row,
+    which xterm does not draw; where neither stays inside the largest image, from its
+    cell, no lower than above the last row, which the cursor below a sixel image would
+    scroll.
     """
     text_w, text_h = size.columns * size.cell_w, size.rows * size.cell_h
     limit_w, limit_h = sixel_limit or (text_w, text_h)
     above_last_row = (size.rows - 1) * size.cell_h
+    lowest_whole_bottom = ((above_last_row - 1) // 6 + 1) * 6 if above_last_row > 0 else 0
     found = page_size(min(text_w, limit_w), min(text_h, limit_h), shape)
     if found:
         scale, w, h = found
         x, y = (text_w - w) // 2, (text_h - h) // 2
         from_its_cell = (y + h <= above_last_row and x % size.cell_w + w <= limit_w and
                          y % size.cell_h + h <= limit_h)
-        if from_its_cell or (x + w <= limit_w and y + h <= limit_h):
+        if from_its_cell:
+            return x, y, w, h, scale
+        y = min(y, lowest_whole_bottom - h)
+        if y >= 0 and x + w <= limit_w and y + h <= limit_h:
             return x, y, w, h, scale
     found = page_size(min(text_w, limit_w - size.cell_w + 1),
                       min(above_last_row, limit_h - size.cell_h + 1), shape)
     if found:
         scale, w, h = found
         return (text_w - w) // 2, min((text_h - h) // 2, above_last_row - h), w, h, scale
-    found = page_size(min(text_w, limit_w), min(text_h, limit_h), shape)
+    corner_h = min(text_h, limit_h, lowest_whole_bottom)
+    found = page_size(min(text_w, limit_w), corner_h, shape)
     if found:
         scale, w, h = found
-        return (min(text_w, limit_w) - w) // 2, (min(text_h, limit_h) - h) // 2, w, h, scale
+        return (min(text_w, limit_w) - w) // 2, (corner_h - h) // 2, w, h, scale
     return None
 
 
