@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/host/graphics_test_pages.hpp"
 #include "host/vt/kitty_image.hpp"
+#include "support/host/graphics_test_pages.hpp"
 #include "support/host/png_decoding.hpp"
 
 namespace zant::host {
@@ -162,6 +162,29 @@ TEST(KittyImage, ALargeImageGoesInSeveralChunksASmallOneInOne) {
                            calendar));
   EXPECT_EQ(calendar.size(), 1u);
   EXPECT_EQ(calendar[0].keys.count("m"), 0u) << "a single chunk needs no m";
+}
+
+// Payloads around the chunk size, whole multiples of it among them: the last chunk ends
+// with m=0 (or has no m when it is the only one) and the chunks put together are the
+// payload. A wrong writer takes a chunk that ends exactly at the payload's end for one
+// with more to come, and the terminal waits for the rest of the image for ever.
+TEST(KittyImage, APayloadOfWholeChunksEndsWithTheLastOne) {
+  const struct {
+    std::size_t payload_bytes;
+    std::size_t chunks;
+  } cases[] = {{4, 1}, {4092, 1}, {4096, 1}, {4100, 2}, {8192, 2}, {8196, 3}, {3 * 4096, 3}};
+  for (const auto& c : cases) {
+    std::string payload;
+    for (std::size_t i = 0; i < c.payload_bytes; ++i) payload.push_back("ABCD"[i % 4]);
+    std::vector<Chunk> chunks;
+    ASSERT_TRUE(split_chunks(kitty_chunks("a=T,q=2", payload), chunks)) << c.payload_bytes;
+    ASSERT_EQ(chunks.size(), c.chunks) << c.payload_bytes;
+    EXPECT_TRUE(chunked_as_the_protocol_asks(chunks)) << c.payload_bytes;
+    EXPECT_EQ(chunks.back().keys.count("m"), c.chunks == 1 ? 0u : 1u) << c.payload_bytes;
+    std::string joined;
+    for (const Chunk& chunk : chunks) joined += chunk.payload;
+    EXPECT_EQ(joined, payload) << c.payload_bytes;
+  }
 }
 
 // The first chunk transmits and places with the fixed ids, quietly, without moving the
