@@ -7,7 +7,9 @@
 // row floor(t * 200 / H), H the image's height, so that page row y covers the image rows
 // [ceil(y * H / 200), ceil((y + 1) * H / 200)): at 4:3 (H = 480 * scale) a row is shown
 // 2 or 3 times at scale 1; with square pixels (H = 200 * scale) exactly `scale` times.
-// The largest scale whose image fits the text area wins. When not even 640 x 480 fits in
+// The largest scale whose image fits the text area, and kLargestImage, wins: a terminal
+// may report any size (a 16-bit one, or cells of thousands of pixels), and an image no
+// screen can show would only cost memory and time to make. When not even 640 x 480 fits in
 // height at 4:3, the image is 640 wide and as tall as the area (200 to 479 rows, each
 // page row shown once or twice). When not even 640 x 200 fits, there is no image: the
 // caller shows the page as characters.
@@ -23,14 +25,19 @@
 
 namespace zant::host {
 
+// The largest image drawn, across and down: an 8K screen's (at 4:3, 5760 x 4320; with
+// square pixels, 7680 x 2400). Its packed rows take at most 4 MB.
+inline constexpr PixelSize kLargestImage{7680, 4320};
+
 struct GraphicsFit {
   int scale = 1;    // terminal pixels across per page pixel; image.width_px is 640 * scale
   PixelRect image;  // the image's size, and its offset from the text area's top-left
   friend bool operator==(const GraphicsFit&, const GraphicsFit&) = default;
 };
 
-// The image for a text area of `area` pixels: centred, the offsets rounded down. None
-// when the area is narrower than 640 or lower than 200 pixels.
+// The image for a text area of `area` pixels, within kLargestImage: centred in the
+// area, the offsets rounded down. None when the area is narrower than 640 or lower than
+// 200 pixels.
 std::optional<GraphicsFit> fit_page_graphics(PixelSize area, PixelShape shape);
 
 // The page row (0 to 199) that image row `image_row` (0 to image_height_px - 1) shows.

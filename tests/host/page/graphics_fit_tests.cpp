@@ -63,6 +63,32 @@ TEST(GraphicsFit, ChoosesTheLargestWholeScaleThatFitsCentred) {
     EXPECT_EQ(fit_page_graphics(c.area, c.shape), c.expected) << c.what;
 }
 
+// Text areas larger than any screen: the image stays within an 8K screen, the largest
+// whole multiple of the page inside it, centred in the whole area. A wrong rule builds
+// an image of the area's size (65280 x 48960 for 10000 x 10000 cells of 65535 x 65535
+// pixels: a gigabyte to encode), or centres it in the bound rather than the area.
+TEST(GraphicsFit, NoImageIsLargerThanAnEightKScreen) {
+  constexpr int kHuge = 10000 * 65535;
+  const FitCase cases[] = {
+      {{7680, 4320}, PixelShape::tall, fit(9, 960, 0, 5760, 4320), "an 8K area"},
+      {{7680, 5760}, PixelShape::tall, fit(9, 960, 720, 5760, 4320), "12 x 12 would fit the area"},
+      {{8000, 8000}, PixelShape::tall, fit(9, 1120, 1840, 5760, 4320), "larger both ways"},
+      {{kHuge, kHuge},
+       PixelShape::tall,
+       fit(9, (kHuge - 5760) / 2, (kHuge - 4320) / 2, 5760, 4320),
+       "10000 x 10000 cells of 65535 x 65535"},
+      {{7680, 4320}, PixelShape::square, fit(12, 0, 960, 7680, 2400), "square: an 8K area"},
+      {{kHuge, kHuge},
+       PixelShape::square,
+       fit(12, (kHuge - 7680) / 2, (kHuge - 2400) / 2, 7680, 2400),
+       "square: 10000 x 10000 cells of 65535 x 65535"},
+      {{kHuge, 479}, PixelShape::tall, fit(1, (kHuge - 640) / 2, 0, 640, 479), "wide and low"},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(fit_page_graphics(c.area, c.shape), c.expected) << c.what;
+  }
+}
+
 // Every height an image can have: a wrong mapping drops a page row, shows rows out of
 // order, repeats some rows more than the rule allows, or disagrees between the two ways
 // of asking (an encoder walking image rows and one walking page rows).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/vt/kitty_image.hpp"
+#include "host/vt/page_placement.hpp"
 #include "support/host/graphics_test_pages.hpp"
 #include "support/host/png_decoding.hpp"
 
@@ -185,6 +186,24 @@ TEST(KittyImage, APayloadOfWholeChunksEndsWithTheLastOne) {
     for (const Chunk& chunk : chunks) joined += chunk.payload;
     EXPECT_EQ(joined, payload) << c.payload_bytes;
   }
+}
+
+// A terminal that reports 10000 x 10000 cells of 65535 x 65535 pixels gets an image no
+// larger than an 8K screen, and the bytes sent stay few. A wrong writer builds a PNG of
+// the whole area: 65280 x 48960 pixels, a gigabyte of memory at its peak.
+TEST(KittyImage, AHugeTextAreaGetsABoundedImage) {
+  const WindowSize window{10000, 10000, 0, 0};
+  const auto placement =
+      place_page(PixelProtocol::kitty, window, {65535, 65535}, {}, PixelShape::tall);
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_EQ(placement->image.image.width_px, 5760);
+  EXPECT_EQ(placement->image.image.height_px, 4320);
+  const std::string bytes =
+      kitty_show_page(testing::graphics_test_pages()[0].raster, placement->image, KittyPlacement{});
+  std::vector<Chunk> chunks;
+  ASSERT_TRUE(split_chunks(bytes, chunks));
+  EXPECT_TRUE(shows_the_page(chunks, testing::graphics_test_pages()[0].raster, placement->image));
+  EXPECT_LT(bytes.size(), std::size_t{1} << 20);
 }
 
 // The first chunk transmits and places with the fixed ids, quietly, without moving the
