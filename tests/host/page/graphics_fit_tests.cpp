@@ -113,12 +113,13 @@ TEST(GraphicsFit, MapsEveryImageRowToOnePageRowAndCoversEveryPageRow) {
 }
 
 // The repeats themselves, at the heights that matter: 4:3 at scale 1 shows page rows
-// 3, 2, 3, 2, 2 times in each group of five; a low area shows some rows twice.
-TEST(GraphicsFit, RepeatsRowsAsTheFloorRuleSays) {
-  const int at_480[] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4};
+// 2, 3, 2, 3, 2 times in each group of five, as the window does; a low area shows some
+// rows twice. A wrong rule takes the row under an image row's top (3, 2, 3, 2, 2).
+TEST(GraphicsFit, RepeatsRowsAsTheWindowDoes) {
+  const int at_480[] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4};
   for (int t = 0; t < 12; ++t) EXPECT_EQ(page_row_of_image_row(t, 480), at_480[t]) << t;
   EXPECT_EQ(page_row_of_image_row(479, 480), 199);
-  const int at_300[] = {0, 0, 1, 2, 2, 3};
+  const int at_300[] = {0, 1, 1, 2, 3, 3};
   for (int t = 0; t < 6; ++t) EXPECT_EQ(page_row_of_image_row(t, 300), at_300[t]) << t;
   for (int t = 0; t < 200; ++t) EXPECT_EQ(page_row_of_image_row(t, 200), t);
   EXPECT_EQ(page_row_of_image_row(599, 600), 199);
