@@ -26,12 +26,15 @@ HostPlatform::~HostPlatform() {
   video_.reset();
 }
 
-std::vector<std::string> HostPlatform::finish() {
-  std::vector<std::string> complaints = notes_;
+RunEnd HostPlatform::finish(int run_status) {
+  RunEnd end{run_status, notes_};
   if (snapshot_ != nullptr) {
-    if (auto complaint = snapshot_->write_snapshot()) complaints.push_back(std::move(*complaint));
+    if (auto complaint = snapshot_->write_snapshot()) {
+      end.lines.push_back(std::move(*complaint));
+      if (end.exit_status == 0) end.exit_status = kExitSnapshotNotWritten;
+    }
   }
-  return complaints;
+  return end;
 }
 
 }  // namespace zant::host
