@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "support/run_fixture.hpp"
-#include "system/reals.hpp"
 #include "runtime/run.hpp"
 #include "runtime/run_end.hpp"
+#include "support/run_fixture.hpp"
+#include "system/reals.hpp"
 
 namespace zant::testing {
 namespace {

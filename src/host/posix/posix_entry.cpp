@@ -11,31 +11,30 @@
 // Every display but the window takes its keys from the controlling terminal; a window
 // started without a terminal and with /dev/null as its standard input (a desktop's
 // launcher) takes them from the window.
-#include "host/entry.hpp"
-
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 
-#include "host/run/headless_display.hpp"
-#include "host/posix/signal_guard.hpp"
+#include "host/entry.hpp"
 #include "host/posix/linux_os.hpp"
+#include "host/posix/signal_guard.hpp"
 #include "host/posix/terminal_description.hpp"
 #include "host/posix/terminal_display.hpp"
 #include "host/posix/terminal_keyboard.hpp"
-#include "host/posix/terminal_session.hpp"
 #include "host/posix/terminal_none_display.hpp"
+#include "host/posix/terminal_session.hpp"
 #include "host/posix/window_loader.hpp"
+#include "host/run/headless_display.hpp"
 
 namespace zant::host {
 
 namespace {
 
 // The console text written again once the run's screen on the terminal is left, and
-// kept where the exit guard can write it after a fatal signal.
-std::shared_ptr<ConsoleReplay> console_replay() {
-  auto replay = std::make_shared<ConsoleReplay>(
+// kept where the signal guard can write it after a fatal signal.
+std::unique_ptr<ConsoleReplay> console_replay() {
+  auto replay = std::make_unique<ConsoleReplay>(
       [](std::string_view text) { (void)write_process_output(text); });
   replay->watch([](std::string_view kept) {
     if (kept.empty()) {
@@ -47,17 +46,13 @@ std::shared_ptr<ConsoleReplay> console_replay() {
   return replay;
 }
 
-// The controlling terminal and what the terminal database says of it.
-struct Terminal {
-  std::shared_ptr<TerminalSession> session;
-  std::shared_ptr<const TerminalDescription> description;
-};
-
-Result<Terminal> open_terminal(const std::shared_ptr<TerminalSession>& session) {
-  if (!session) return Failure{"there is no terminal to draw on (/dev/tty)"};
-  auto description = TerminalDescription::load(process_environment("TERM"), session->fd());
+// What the terminal database says of the controlling terminal.
+Result<std::unique_ptr<const TerminalDescription>> describe_terminal(const HostOptions& options,
+                                                                     TerminalSession* session) {
+  if (session == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
+  auto description = TerminalDescription::load(options.session.terminal_type, session->fd());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
-  return Terminal{.session = session, .description = description.value()};
+  return std::move(description.value());
 }
 
 std::vector<std::string> notes_of(const TerminalDescription& description) {
@@ -66,10 +61,13 @@ std::vector<std::string> notes_of(const TerminalDescription& description) {
           "' is not in the terminal database; the page was drawn as for " + description.type()};
 }
 
-HostDevices headless(HeadlessDisplay::Kind kind, std::shared_ptr<TerminalSession> session) {
+// The devices below refer to the controlling terminal's session, when there is one;
+// open_host_devices() hands it to the run's devices, which give it back last.
+
+HostDevices headless(HeadlessDisplay::Kind kind, TerminalSession* session) {
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = std::make_unique<TerminalKeyboard>(std::move(session))};
+                     .keyboard = std::make_unique<TerminalKeyboard>(session)};
 }
 
 // What the settings and the environment say about the terminal's graphics.
@@ -77,46 +75,73 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
   return TerminalGraphicsSettings{
       .choice = options.graphics,
       .shape = options.shape,
-      .multiplexer = multiplexer_of(process_environment("TMUX"), process_environment("TERM")),
-      .tmux_pane = process_environment("TMUX_PANE")};
+      .multiplexer = multiplexer_of(options.session.tmux, options.session.terminal_type),
+      .tmux_pane = options.session.tmux_pane};
 }
 
-Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  Result<Terminal> opened = open_terminal(session);
-  if (!opened.ok()) return Failure{opened.reason()};
+Result<HostDevices> terminal(const HostOptions& options, TerminalSession* session) {
+  Result<std::unique_ptr<const TerminalDescription>> described =
+      describe_terminal(options, session);
+  if (!described.ok()) return Failure{described.reason()};
+  auto notes = notes_of(*described.value());
   auto replay = console_replay();
-  auto notes = notes_of(*opened.value().description);
-  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
+  auto screen =
+      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
   return HostDevices{
+      .console_replay = std::move(replay),
       .os = std::make_unique<LinuxOperatingSystem>(),
       .video = std::make_unique<TerminalDisplay>(std::move(screen), graphics_settings(options)),
       .keyboard = std::make_unique<TerminalKeyboard>(session),
-      .console_replay = std::move(replay),
       .notes = std::move(notes)};
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
-HostDevices none_display(std::shared_ptr<TerminalSession> session) {
-  if (!session || isatty(STDOUT_FILENO) != 1) return headless(HeadlessDisplay::Kind::none, session);
-  Result<Terminal> opened = open_terminal(session);
-  if (!opened.ok()) return headless(HeadlessDisplay::Kind::none, session);
+HostDevices none_display(const HostOptions& options, TerminalSession* session) {
+  if (session == nullptr || isatty(STDOUT_FILENO) != 1) {
+    return headless(HeadlessDisplay::Kind::none, session);
+  }
+  Result<std::unique_ptr<const TerminalDescription>> described =
+      describe_terminal(options, session);
+  if (!described.ok()) return headless(HeadlessDisplay::Kind::none, session);
+  auto notes = notes_of(*described.value());
   auto replay = console_replay();
-  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
+  auto screen =
+      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
+  return HostDevices{.console_replay = std::move(replay),
+                     .os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<TerminalNoneDisplay>(std::move(screen)),
                      .keyboard = std::make_unique<TerminalKeyboard>(session),
-                     .console_replay = std::move(replay),
-                     .notes = notes_of(*opened.value().description)};
+                     .notes = std::move(notes)};
 }
 
-Result<HostDevices> window(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  const bool launched_from_desktop = !session && standard_input_is_null_device();
+Result<HostDevices> window(const HostOptions& options, TerminalSession* session) {
+  const bool launched_from_desktop = session == nullptr && standard_input_is_null_device();
   Result<WindowDevices> opened =
-      open_window_display(options, std::make_unique<TerminalKeyboard>(std::move(session)));
+      open_window_display(options, std::make_unique<TerminalKeyboard>(session));
   if (!opened.ok()) return Failure{opened.reason()};
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(launched_from_desktop),
                      .video = std::move(opened.value().video),
                      .keyboard = std::move(opened.value().keyboard)};
+}
+
+// The devices the options choose, on the terminal's session when there is one.
+Result<HostDevices> choose_devices(const HostOptions& options, TerminalSession* session) {
+  switch (options.display) {
+    case DisplayChoice::offscreen:
+      return headless(HeadlessDisplay::Kind::offscreen, session);
+    case DisplayChoice::none:
+      return none_display(options, session);
+    case DisplayChoice::terminal:
+      return terminal(options, session);
+    case DisplayChoice::window:
+      return window(options, session);
+    case DisplayChoice::automatic:
+      break;
+  }
+  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
+  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
+  if (session != nullptr) return none_display(options, session);
+  return headless(HeadlessDisplay::Kind::offscreen, session);
 }
 
 }  // namespace
@@ -142,23 +167,10 @@ void write_process_error(std::string_view text) {
 }
 
 Result<HostDevices> open_host_devices(const HostOptions& options) {
-  std::shared_ptr<TerminalSession> session = TerminalSession::open();
-  switch (options.display) {
-    case DisplayChoice::offscreen:
-      return headless(HeadlessDisplay::Kind::offscreen, session);
-    case DisplayChoice::none:
-      return none_display(session);
-    case DisplayChoice::terminal:
-      return terminal(options, session);
-    case DisplayChoice::window:
-      return window(options, session);
-    case DisplayChoice::automatic:
-      break;
-  }
-  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
-  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
-  if (session) return none_display(session);
-  return headless(HeadlessDisplay::Kind::offscreen, session);
+  std::unique_ptr<TerminalSession> session = TerminalSession::open();
+  Result<HostDevices> devices = choose_devices(options, session.get());
+  if (devices.ok()) devices.value().session = std::move(session);
+  return devices;
 }
 
 }  // namespace zant::host

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "host/vt/control_sequence.hpp"
+
 // The terminal database's reading functions. term.h declares them too, but also defines
 // macros (lines, columns, ...) that would clash with ordinary names; these declarations
 // are all this file needs.
@@ -48,11 +50,11 @@ class LoadedTerminal {
 
 }  // namespace
 
-Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
+Result<std::unique_ptr<const TerminalDescription>> TerminalDescription::load(
     const std::optional<std::string>& type, int fd) {
   if (!type || type->empty()) return Failure{"TERM is not set"};
   if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
-  auto description = std::make_shared<TerminalDescription>();
+  auto description = std::make_unique<TerminalDescription>();
   LoadedTerminal loaded;
   if (loaded.load(type->c_str(), fd)) {
     description->type_ = *type;
@@ -82,7 +84,7 @@ Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) d.acs_[acsc[i]] = acsc[i + 1];
   d.last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   if (d.cup_.empty()) return Failure{"the terminal type '" + d.type_ + "' cannot move its cursor"};
-  return std::shared_ptr<const TerminalDescription>(std::move(description));
+  return std::unique_ptr<const TerminalDescription>(std::move(description));
 }
 
 std::optional<char> TerminalDescription::line_drawing(char vt100_letter) const {
@@ -95,7 +97,7 @@ std::string TerminalDescription::move_to(int row, int column) const {
   // The usual ANSI form is written directly; any other is expanded by the database's
   // own parameter machine.
   if (cup_ == "\x1b[%i%p1%d;%p2%dH") {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    return cursor_to(row, column);
   }
   const char* expanded = tiparm(cup_.c_str(), row, column);
   return expanded != nullptr ? std::string(expanded) : std::string();

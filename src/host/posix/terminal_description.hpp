@@ -23,7 +23,7 @@ class TerminalDescription {
  public:
   // Loads the description of `type` (the TERM value) for the terminal on `fd`. A
   // failure says in a few words why the type cannot be drawn on.
-  static Result<std::shared_ptr<const TerminalDescription>> load(
+  static Result<std::unique_ptr<const TerminalDescription>> load(
       const std::optional<std::string>& type, int fd);
 
   // The type TERM named when the database did not know it, and another stands in.

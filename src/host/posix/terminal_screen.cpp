@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/posix/signal_guard.hpp"
 #include "host/posix/linux_os.hpp"
+#include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 
@@ -16,26 +16,24 @@ constexpr std::string_view kErase = "\x1b[2J";
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(std::shared_ptr<TerminalSession> session,
-                               std::shared_ptr<const TerminalDescription> description,
-                               std::shared_ptr<ConsoleReplay> replay)
-    : session_(std::move(session)),
-      description_(std::move(description)),
-      replay_(std::move(replay)) {}
+TerminalScreen::TerminalScreen(TerminalSession& session,
+                               std::unique_ptr<const TerminalDescription> description,
+                               ConsoleReplay* replay)
+    : session_(session), description_(std::move(description)), replay_(replay) {}
 
 TerminalScreen::~TerminalScreen() {
   give_back();
 }
 
 void TerminalScreen::write(std::string_view bytes) const {
-  (void)write_all(session_->fd(), bytes);
+  (void)write_all(session_.fd(), bytes);
 }
 
 void TerminalScreen::keep_exit() const {
   std::string exit_bytes = graphics_exit_;
   if (cursor_hidden_) exit_bytes += description_->show_cursor();
   exit_bytes += description_->leave_alternate_screen();
-  signal_guard::keep_screen_exit(session_->fd(), exit_bytes);
+  signal_guard::keep_screen_exit(session_.fd(), exit_bytes);
 }
 
 void TerminalScreen::take_and_clear() {

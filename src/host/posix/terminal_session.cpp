@@ -7,10 +7,10 @@
 
 namespace zant::host {
 
-std::shared_ptr<TerminalSession> TerminalSession::open() {
+std::unique_ptr<TerminalSession> TerminalSession::open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_shared<TerminalSession>(fd);
+  return std::make_unique<TerminalSession>(fd);
 }
 
 TerminalSession::~TerminalSession() {

@@ -25,14 +25,15 @@
 #include <optional>
 #include <span>
 
+#include "host/run/host_platform.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::host {
 
-class TerminalSession {
+class TerminalSession final : public HostSession {
  public:
   // The session of the controlling terminal, or nothing when the process has none.
-  static std::shared_ptr<TerminalSession> open();
+  static std::unique_ptr<TerminalSession> open();
 
   explicit TerminalSession(int fd) : fd_(fd) {}
   ~TerminalSession();

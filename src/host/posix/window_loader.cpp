@@ -1,16 +1,16 @@
 // Opens the window display, loading its module (zant_window.so) only then, so that a
 // run without a window loads no window library at all. The module is looked for beside
 // the program (the build tree), then where the install puts it.
+#include "host/posix/window_loader.hpp"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <string_view>
 
 #include "host/keys/usb_keys.hpp"
 #include "host/sdl/window_module.hpp"
-#include "host/posix/window_loader.hpp"
 
 // Where `cmake --install` puts the module, relative to the program's directory.
 #ifndef ZANT_WINDOW_MODULE_INSTALL_DIR
@@ -23,12 +23,6 @@ namespace {
 
 constexpr std::string_view kModuleFileName = "zant_window.so";
 
-bool set_and_not_empty(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-// The directory of the running program, from the kernel's own record of it.
 std::string program_directory() {
   std::array<char, 4096> path{};
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -41,11 +35,10 @@ std::string program_directory() {
 struct LoadedModule {
   void* handle = nullptr;
   WindowModuleEntry entry = nullptr;
-  std::string failure;
 };
 
 // Beside the program (the build tree), then where the install puts it.
-LoadedModule load_module() {
+Result<LoadedModule> load_module() {
   LoadedModule module;
   const std::string directory = program_directory();
   const std::array<std::string, 2> candidates{
@@ -60,54 +53,47 @@ LoadedModule load_module() {
     module.handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module.handle == nullptr) {
       const char* why = dlerror();
-      module.failure = std::string("the window module cannot be loaded: ") +
-                       (why != nullptr ? why : path.c_str());
-      return module;
+      return Failure{std::string("the window module cannot be loaded: ") +
+                     (why != nullptr ? why : path.c_str())};
     }
     void* symbol = dlsym(module.handle, kWindowModuleEntry);
     if (symbol == nullptr) {
       dlclose(module.handle);
-      module.handle = nullptr;
-      module.failure = "the window module " + path + " has no entry " + kWindowModuleEntry;
-      return module;
+      return Failure{"the window module " + path + " has no entry " + kWindowModuleEntry};
     }
     module.entry = reinterpret_cast<WindowModuleEntry>(symbol);
     return module;
   }
 #ifdef ZANT_HAVE_WINDOW_MODULE
-  module.failure = "the window module " + std::string(kModuleFileName) +
-                   " is neither beside the program nor in " + ZANT_WINDOW_MODULE_INSTALL_DIR;
+  return Failure{"the window module " + std::string(kModuleFileName) +
+                 " is neither beside the program nor in " + ZANT_WINDOW_MODULE_INSTALL_DIR};
 #else
-  module.failure = "this zant was built without the window display (SDL2 was not found)";
+  return Failure{"this zant was built without the window display (SDL2 was not found)"};
 #endif
-  return module;
-}
-
-// Whether the process was started in a graphical session, where a window is worth
-// trying (and its module worth loading).
-bool graphical_session_present() {
-  return set_and_not_empty("DISPLAY") || set_and_not_empty("WAYLAND_DISPLAY") ||
-         set_and_not_empty("SDL_VIDEODRIVER");
 }
 
 }  // namespace
 
 Result<WindowDevices> open_window_display(const HostOptions& options,
                                           std::unique_ptr<KeyboardService> outside_keyboard) {
-  if (!graphical_session_present()) {
+  if (!options.session.announces_window_system()) {
     return Failure{"no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   }
-  LoadedModule module = load_module();
-  if (module.entry == nullptr) return Failure{std::move(module.failure)};
+  const Result<LoadedModule> loaded = load_module();
+  if (!loaded.ok()) return Failure{loaded.reason()};
+  const LoadedModule& module = loaded.value();
   WindowModuleRequest request;
   request.shape = options.shape;
+  request.x11_display = options.session.x11_display.value_or("");
+  request.wayland_display = options.session.wayland_display.value_or("");
+  request.user_chose_video_driver = options.session.sdl_video_driver.has_value();
   request.outside_keyboard = std::move(outside_keyboard);
   request.translate = &pc_keystroke_for_window_key;
   WindowModuleOpening result;
   module.entry(request, result);
   if (!result.video || !result.keyboard) {
-    result.video.reset();
     result.keyboard.reset();
+    result.video.reset();
     // Nothing of the module is in use: it can go, with the window libraries it pulled in.
     dlclose(module.handle);
     return Failure{result.failure.empty() ? "no window can be opened" : result.failure};

@@ -18,7 +18,7 @@ void ConsoleReplay::replay() {
 std::optional<DeviceError> ReplayingConsole::write_standard_output(std::string_view bytes) {
   const auto failure = inner().write_standard_output(bytes);
   if (!output_is_console_) output_is_console_ = inner().standard_output_is_console();
-  if (!failure && *output_is_console_) replay_->keep(bytes);
+  if (!failure && *output_is_console_) replay_.keep(bytes);
   return failure;
 }
 

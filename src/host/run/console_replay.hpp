@@ -46,13 +46,13 @@ class ConsoleReplay {
 // to the replay too.
 class ReplayingConsole final : public ForwardingOperatingSystem {
  public:
-  ReplayingConsole(OperatingSystem& os, std::shared_ptr<ConsoleReplay> replay)
-      : ForwardingOperatingSystem(os), replay_(std::move(replay)) {}
+  ReplayingConsole(OperatingSystem& os, ConsoleReplay& replay)
+      : ForwardingOperatingSystem(os), replay_(replay) {}
 
   std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
 
  private:
-  std::shared_ptr<ConsoleReplay> replay_;
+  ConsoleReplay& replay_;
   std::optional<bool> output_is_console_;
 };
 

@@ -58,14 +58,14 @@ std::optional<std::string> setting(const EnvironmentLookup& environment, std::st
 // Reads a setting with a fixed set of values into `out`; a refusal when the value is
 // none of them. An unset or empty setting leaves `out` as it is.
 template <typename Value, std::size_t N>
-std::optional<Failure> read_choice(const EnvironmentLookup& environment, std::string_view name,
-                                   const std::array<Choice<Value>, N>& choices, Value& out) {
+Result<void> read_choice(const EnvironmentLookup& environment, std::string_view name,
+                         const std::array<Choice<Value>, N>& choices, Value& out) {
   const std::optional<std::string> value = setting(environment, name);
-  if (!value) return std::nullopt;
+  if (!value) return {};
   for (const Choice<Value>& choice : choices) {
     if (*value == choice.name) {
       out = choice.value;
-      return std::nullopt;
+      return {};
     }
   }
   return Failure{"unknown " + std::string(name) + " value '" + *value + "'; use " +
@@ -74,16 +74,25 @@ std::optional<Failure> read_choice(const EnvironmentLookup& environment, std::st
 
 Result<HostOptions> read_settings(const EnvironmentLookup& environment) {
   HostOptions options;
-  if (auto refused = read_choice(environment, "ZANT_DISPLAY", kDisplays, options.display)) {
-    return *refused;
+  if (Result<void> read = read_choice(environment, "ZANT_DISPLAY", kDisplays, options.display);
+      !read.ok()) {
+    return Failure{read.reason()};
   }
-  if (auto refused = read_choice(environment, "ZANT_ASPECT", kShapes, options.shape)) {
-    return *refused;
+  if (Result<void> read = read_choice(environment, "ZANT_ASPECT", kShapes, options.shape);
+      !read.ok()) {
+    return Failure{read.reason()};
   }
-  if (auto refused = read_choice(environment, "ZANT_GRAPHICS", kGraphics, options.graphics)) {
-    return *refused;
+  if (Result<void> read = read_choice(environment, "ZANT_GRAPHICS", kGraphics, options.graphics);
+      !read.ok()) {
+    return Failure{read.reason()};
   }
   options.snapshot_path = setting(environment, "ZANT_SNAPSHOT");
+  options.session = SessionEnvironment{.terminal_type = setting(environment, "TERM"),
+                                       .tmux = setting(environment, "TMUX"),
+                                       .tmux_pane = setting(environment, "TMUX_PANE"),
+                                       .x11_display = setting(environment, "DISPLAY"),
+                                       .wayland_display = setting(environment, "WAYLAND_DISPLAY"),
+                                       .sdl_video_driver = setting(environment, "SDL_VIDEODRIVER")};
   return options;
 }
 

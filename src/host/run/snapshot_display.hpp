@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "host/run/result.hpp"
 #include "platform/forwarding.hpp"
 
 namespace zant::host {
 
 // Writes the raster to a PNG file; why it could not, in one line, when it could not.
-std::optional<std::string> write_png_file(const std::string& path, const Raster& raster);
+Result<void> write_png_file(const std::string& path, const Raster& raster);
 
 class SnapshotDisplay final : public ForwardingVideoService {
  public:
@@ -27,7 +28,7 @@ class SnapshotDisplay final : public ForwardingVideoService {
 
   // Writes the last page shown; why not, in one line, when there was none or the file
   // could not be written.
-  std::optional<std::string> write_snapshot() const;
+  Result<void> write_snapshot() const;
 
  private:
   std::string path_;

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "host/page/page_geometry.hpp"
-#include "host/window/window_devices.hpp"
 #include "host/sdl/page_painter.hpp"
 #include "host/sdl/window_x11.hpp"
+#include "host/window/window_devices.hpp"
 
 namespace zant::host {
 
@@ -26,17 +26,12 @@ constexpr int kIdleSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
 
-bool set_and_not_empty(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 // The desktops the session announces, as SDL names their video drivers. Only these are
 // tried: SDL would otherwise fall back to a display that shows nobody.
-std::string announced_video_drivers() {
+std::string announced_video_drivers(const WindowModuleRequest& request) {
   std::string drivers;
-  if (set_and_not_empty("DISPLAY")) drivers = "x11";
-  if (set_and_not_empty("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (!request.x11_display.empty()) drivers = "x11";
+  if (!request.wayland_display.empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
 }
 
@@ -57,10 +52,12 @@ void take_memory_at_once(const SDL_Surface& surface) {
 }
 
 // Settings that must be made before SDL's video starts.
-void prepare_sdl() {
+void prepare_sdl(const WindowModuleRequest& request) {
   // An SDL_VIDEODRIVER of the user's own takes precedence over this.
-  const std::string drivers = announced_video_drivers();
-  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  const std::string drivers = announced_video_drivers(request);
+  if (!drivers.empty() && !request.user_chose_video_driver) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   // A window surface without a renderer: SDL would otherwise back it with an OpenGL
   // texture, which on a machine without a GPU loads a whole software GL stack.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -319,19 +316,18 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     opening.failure = "the window module belongs to another build of zant";
     return;
   }
-  prepare_sdl();
+  prepare_sdl(request);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const char* display = std::getenv("DISPLAY");
     opening.failure = std::string("no window can be opened") +
-                      (display != nullptr ? std::string(" on DISPLAY ") + display : "") + ": " +
-                      SDL_GetError();
+                      (!request.x11_display.empty() ? " on DISPLAY " + request.x11_display : "") +
+                      ": " + SDL_GetError();
     SDL_Quit();
     return;
   }
-  auto session = std::make_shared<SdlWindowSession>(request.shape, request.translate);
-  opening.video = std::make_unique<WindowDisplay<SdlWindowSession>>(session);
+  auto session = std::make_unique<SdlWindowSession>(request.shape, request.translate);
   opening.keyboard = std::make_unique<WindowKeyboard<SdlWindowSession>>(
-      std::move(session), std::move(request.outside_keyboard));
+      *session, std::move(request.outside_keyboard));
+  opening.video = std::make_unique<WindowDisplay<SdlWindowSession>>(std::move(session));
 }
 
 }  // namespace zant::host

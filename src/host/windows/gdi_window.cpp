@@ -112,7 +112,7 @@ class GdiWindowSession {
   GdiWindowSession& operator=(const GdiWindowSession&) = delete;
 
   // Registers the window class and makes the window, hidden; why not, in one line.
-  std::optional<std::string> prepare() {
+  Result<void> prepare() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
@@ -124,10 +124,10 @@ class GdiWindowSession {
     window_class.hbrBackground = nullptr;
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-      return "no window can be opened: " + last_error_text();
+      return Failure{"no window can be opened: " + last_error_text()};
     }
-    if (!create()) return "no window can be opened: " + last_error_text();
-    return std::nullopt;
+    if (!create()) return Failure{"no window can be opened: " + last_error_text()};
+    return {};
   }
 
   bool is_open() const { return window_ != nullptr && shown_; }
@@ -385,12 +385,14 @@ class GdiWindowSession {
 
 Result<WindowDevices> open_gdi_window(PixelShape shape,
                                       std::unique_ptr<KeyboardService> outside_keyboard) {
-  auto session = std::make_shared<GdiWindowSession>(shape);
-  if (std::optional<std::string> failure = session->prepare()) return Failure{*failure};
+  auto session = std::make_unique<GdiWindowSession>(shape);
+  if (const Result<void> prepared = session->prepare(); !prepared.ok()) {
+    return Failure{prepared.reason()};
+  }
   WindowDevices devices;
-  devices.video = std::make_unique<WindowDisplay<GdiWindowSession>>(session);
-  devices.keyboard = std::make_unique<WindowKeyboard<GdiWindowSession>>(
-      std::move(session), std::move(outside_keyboard));
+  devices.keyboard =
+      std::make_unique<WindowKeyboard<GdiWindowSession>>(*session, std::move(outside_keyboard));
+  devices.video = std::make_unique<WindowDisplay<GdiWindowSession>>(std::move(session));
   return devices;
 }
 

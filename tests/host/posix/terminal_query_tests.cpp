@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/vt/graphics_query.hpp"
 #include "host/posix/terminal_keyboard.hpp"
 #include "host/posix/terminal_query.hpp"
+#include "host/vt/graphics_query.hpp"
 
 namespace zant::host {
 namespace {
@@ -33,8 +33,8 @@ class TerminalQueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    session_ = std::make_shared<TerminalSession>(slave_);
-    keyboard_ = std::make_unique<TerminalKeyboard>(session_, kLookMs);
+    session_ = std::make_unique<TerminalSession>(slave_);
+    keyboard_ = std::make_unique<TerminalKeyboard>(session_.get(), kLookMs);
   }
   void TearDown() override {
     if (terminal_.joinable()) terminal_.join();
@@ -75,7 +75,7 @@ class TerminalQueryTest : public ::testing::Test {
 
   int master_ = -1;
   int slave_ = -1;
-  std::shared_ptr<TerminalSession> session_;
+  std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::thread terminal_;
 };

@@ -20,7 +20,6 @@ using testing::DecodedPng;
 using zant::testing::rasters_equal;
 using zant::testing::uneven_raster;
 
-
 // A display that records what it was asked to do.
 class RecordingDisplay final : public VideoService {
  public:
@@ -76,7 +75,7 @@ TEST_F(SnapshotDisplayTest, PassesEveryCallOnAndWritesTheLastPageShown) {
             (std::vector<std::string>{"clear_text_screen", "enter_graphics_mode", "show", "show",
                                       "set_video_mode", "set_cursor", "set_equipment_byte"}));
 
-  EXPECT_EQ(display.write_snapshot(), std::nullopt);
+  EXPECT_TRUE(display.write_snapshot().ok());
   DecodedPng decoded;
   ASSERT_TRUE(decode_png(file_bytes(path("page.png")), decoded));
   EXPECT_TRUE(rasters_equal(decoded.raster, uneven_raster()));
@@ -98,11 +97,12 @@ TEST_F(SnapshotDisplayTest, SaysWhyNoSnapshotWasWritten) {
     std::vector<std::string> calls;
     SnapshotDisplay display(std::make_unique<RecordingDisplay>(calls), c.file);
     if (c.page_shown) display.show(uneven_raster());
-    const auto complaint = display.write_snapshot();
-    ASSERT_TRUE(complaint.has_value()) << c.file;
-    EXPECT_NE(complaint->find(c.file), std::string::npos) << *complaint;
-    EXPECT_NE(complaint->find(c.reason), std::string::npos) << *complaint;
-    EXPECT_EQ(complaint->find('\n'), std::string::npos) << *complaint;
+    const Result<void> written = display.write_snapshot();
+    ASSERT_FALSE(written.ok()) << c.file;
+    const std::string& complaint = written.reason();
+    EXPECT_NE(complaint.find(c.file), std::string::npos) << complaint;
+    EXPECT_NE(complaint.find(c.reason), std::string::npos) << complaint;
+    EXPECT_EQ(complaint.find('\n'), std::string::npos) << complaint;
   }
 }
 
