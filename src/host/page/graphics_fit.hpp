@@ -7,9 +7,9 @@
 // page row under its centre, as the window's rows do (page_row_shown_at): at 4:3
 // (H = 480 * scale) a row is shown 2 or 3 times at scale 1; with square pixels
 // (H = 200 * scale) exactly `scale` times.
-// The largest scale whose image fits the text area, and kLargestImage, wins: a terminal
-// may report any size (a 16-bit one, or cells of thousands of pixels), and an image no
-// screen can show would only cost memory and time to make. When not even 640 x 480 fits in
+// The largest scale whose image fits both the text area and kLargestImage wins: a
+// terminal may report any size (cells of thousands of pixels), and an image no screen
+// can show would only cost memory and time to make. When not even 640 x 480 fits in
 // height at 4:3, the image is 640 wide and as tall as the area (200 to 479 rows, each
 // page row shown once or twice). When not even 640 x 200 fits, there is no image: the
 // caller shows the page as characters.
@@ -26,7 +26,7 @@
 namespace zant::host {
 
 // The largest image drawn, across and down: an 8K screen's (at 4:3, 5760 x 4320; with
-// square pixels, 7680 x 2400). Its packed rows take at most 4 MB.
+// square pixels, 7680 x 2400), whose packed rows take at most 3.1 MB.
 inline constexpr PixelSize kLargestImage{7680, 4320};
 
 struct GraphicsFit {
