@@ -220,7 +220,8 @@ void TerminalReplyReader::restart_at_escape(std::uint8_t byte, Out& out) {
 }
 
 void TerminalReplyReader::hold(std::uint8_t byte, State next, Out& out) {
-  if (held_.size() >= kLongestReply) return give_up(byte, out);
+  // What is held leaves room for the final byte that finish() adds.
+  if (held_.size() + 1 >= kLongestReply) return give_up(byte, out);
   held_.push_back(static_cast<char>(byte));
   state_ = next;
 }

@@ -152,7 +152,7 @@ class TerminalReplyReader {
   void restart_at_escape(std::uint8_t byte, Out& out);
 
   // Holds a byte that may belong to an answer and moves on to `next`; a possible answer
-  // grown past kLongestReply is none.
+  // that its final byte would take past kLongestReply is none.
   void hold(std::uint8_t byte, State next, Out& out);
   // Not an answer: what is held goes out as key bytes (or is dropped, when it stalled),
   // and `byte` is read afresh.

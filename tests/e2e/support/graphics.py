@@ -205,12 +205,18 @@ class Screen:
         return bytes(self.data[at + self.bpp * x0:at + self.bpp * x1])
 
 
+def page_row_shown_at(t, height):
+    """The page row that image row t of `height` shows: the one under its centre, as the
+    window shows it."""
+    return x11.page_pixel_under_centre(t, height, PAGE_HEIGHT)
+
+
 def expected_rows(screen, page, width, height, scale):
-    """Image row t shows page row t * 200 // height, each page pixel `scale` across, as
-    the screenshot's bytes."""
+    """Image row t shows the page row under its centre, each page pixel `scale` across,
+    as the screenshot's bytes."""
     white, black = screen.white * scale, screen.black * scale
     by_page_row = [b"".join(white if lit else black for lit in row) for row in page]
-    return [by_page_row[t * PAGE_HEIGHT // height] for t in range(height)]
+    return [by_page_row[page_row_shown_at(t, height)] for t in range(height)]
 
 
 def compare_image(screen, origin, image, page):
@@ -225,7 +231,7 @@ def compare_image(screen, origin, image, page):
         if shown != rows[t]:
             for i in range(w):
                 if shown[n * i:n * i + n] != rows[t][n * i:n * i + n]:
-                    page_x, page_y = i // scale, t * PAGE_HEIGHT // h
+                    page_x, page_y = i // scale, page_row_shown_at(t, h)
                     return ("image pixel (%d, %d), page pixel (%d, %d), at screen (%d, %d) is "
                             "%r, should be %s" % (
                                 i, t, page_x, page_y, ox + x + i, oy + y + t,

@@ -416,6 +416,43 @@ TEST(TerminalReplies, HugeNumbersStayBoundedAndTheLatestAnswerCounts) {
   EXPECT_EQ(outcome.replies.size(), 3u);
 }
 
+struct LengthCase {
+  std::string input;
+  bool answer;  // read as one answer; else every byte is a key byte
+  const char* what;
+};
+
+// An answer of kLongestReply bytes is read, one byte more is none, whatever byte ends it
+// (the final byte of a CSI, the ESC \ or BEL of a string). A wrong reader counts the held
+// bytes but not the one that completes the answer, and returns an answer a byte too long.
+TEST(TerminalReplies, NoAnswerIsLongerThanTheLongestReply) {
+  const std::size_t longest = kLongestReply;
+  const auto da1 = [](std::size_t size) { return "\x1b[?" + std::string(size - 4, '0') + "c"; };
+  const auto kitty = [](std::size_t size) {
+    return "\x1b_G" + std::string(size - 5, 'x') + "\x1b\\";
+  };
+  const auto background = [](std::size_t size) {
+    return "\x1b]11;" + std::string(size - 6, '0') + "\a";
+  };
+  const LengthCase cases[] = {
+      {da1(longest), true, "DA1 of the longest size"},
+      {da1(longest + 1), false, "DA1 a byte longer: printf '\\033[?%0509dc' 0"},
+      {kitty(longest), true, "kitty's answer of the longest size"},
+      {kitty(longest + 1), false, "kitty's answer a byte longer"},
+      {background(longest), true, "the background's answer of the longest size"},
+      {background(longest + 1), false, "the background's answer a byte longer"},
+  };
+  for (const LengthCase& c : cases) {
+    const Outcome outcome = read_whole(c.input);
+    EXPECT_EQ(outcome.key_bytes, c.answer ? "" : c.input) << c.what;
+    ASSERT_EQ(outcome.replies.size(), c.answer ? 1u : 0u) << c.what;
+    if (c.answer) {
+      EXPECT_EQ(outcome.replies[0].bytes.size(), longest) << c.what;
+    }
+    expect_split_makes_no_difference(c.input, c.what);
+  }
+}
+
 // Arbitrary bytes from the alphabet of answers: nothing lost, nothing invented, and
 // reading byte by byte gives the same as reading at once.
 TEST(TerminalReplies, ArbitraryBytesAreKeysAndAnswersAndNothingElse) {
