@@ -30,7 +30,8 @@ from support import terminal as t  # noqa: E402
 from support import x11 as x  # noqa: E402
 
 BINARY = x.require_x_tools()
-DESKTOP_ENTRY = os.path.join(t.E2E_DIR, "..", "..", "packaging", "zant.desktop")
+APP_ID = "io.github.zant"
+DESKTOP_ENTRY = os.path.join(t.E2E_DIR, "..", "..", "packaging", APP_ID + ".desktop")
 PAGE = t.pixel_page(22)
 
 
@@ -150,9 +151,9 @@ def the_desktop_entry_shows_the_whole_page():
         env = desktop_environment(workdir)
         errors_path = os.path.join(workdir, "errors")
         if shutil.which("gtk-launch"):
-            how = "gtk-launch zant"
+            how = "gtk-launch " + APP_ID
             with open(errors_path, "wb") as errors:
-                launcher = subprocess.Popen(["gtk-launch", "zant"], stdin=subprocess.DEVNULL,
+                launcher = subprocess.Popen(["gtk-launch", APP_ID], stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=errors, env=env,
                                             start_new_session=True)
             launcher.wait(timeout=30)

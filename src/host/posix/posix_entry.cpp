@@ -36,15 +36,26 @@ namespace zant::host {
 namespace {
 
 // The console text written again once the run's screen on the terminal is left, and
-// kept where the signal guard can write it after a fatal signal.
+// kept where the signal guard can write it after a fatal signal; the same for standard
+// error's reports where standard error is a terminal, whose screen the run hides too.
 std::unique_ptr<ConsoleReplay> console_replay() {
+  const bool errors_on_terminal = isatty(STDERR_FILENO) == 1;
   auto replay = std::make_unique<ConsoleReplay>(
-      [](std::string_view text) { (void)write_process_output(text); });
+      [](std::string_view text) { (void)write_process_output(text); },
+      errors_on_terminal ? std::function<void(std::string_view)>(&write_process_error)
+                         : std::function<void(std::string_view)>());
   replay->watch([](std::string_view kept) {
     if (kept.empty()) {
       signal_guard::forget_console_text();
     } else {
       signal_guard::keep_console_text(STDOUT_FILENO, kept);
+    }
+  });
+  replay->watch_diagnostics([](std::string_view kept) {
+    if (kept.empty()) {
+      signal_guard::forget_diagnostic_text();
+    } else {
+      signal_guard::keep_diagnostic_text(STDERR_FILENO, kept);
     }
   });
   return replay;
@@ -60,9 +71,8 @@ Result<std::unique_ptr<const TerminalDescription>> describe_terminal(const HostO
 }
 
 std::vector<std::string> notes_of(const TerminalDescription& description) {
-  if (!description.fallback_from()) return {};
-  return {"the terminal type '" + *description.fallback_from() +
-          "' is not in the terminal database; the page was drawn as for " + description.type()};
+  if (const auto note = description.fallback_note()) return {*note};
+  return {};
 }
 
 // The devices below refer to the controlling terminal's session, when there is one;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host/keys/queued_keyboard.hpp"
+#include "host/posix/deadline.hpp"
 #include "host/posix/terminal_session.hpp"
 #include "host/vt/terminal_key_decoder.hpp"
 #include "platform/platform.hpp"
@@ -67,6 +68,7 @@ class TerminalKeyboard final : public QueuedKeyboard {
   bool closed_ = false;
   TerminalKeyDecoder decoder_;
   int silent_ms_ = 0;  // how long the decoder has held bytes with nothing more coming
+  DeadlineClock::time_point last_byte_at_{};  // when the terminal's last byte was read
   std::vector<Keystroke> decoded_;
   std::vector<std::uint8_t> key_bytes_;  // what the reader of late answers let through
 };

@@ -80,10 +80,7 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
   // A forced choice needs the terminal's answers only for the size of its cells.
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
     if (!answers_come_back) return nullptr;
-    const std::string question = graphics_query();
-    answers = query_terminal(screen.session(),
-                             route->through_tmux ? tmux_passthrough(question) : question)
-                  .answers;
+    answers = ask_graphics_question(screen.session(), route->through_tmux).answers;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
   if (!protocol) return nullptr;

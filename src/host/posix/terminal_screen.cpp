@@ -34,6 +34,9 @@ void TerminalScreen::keep_exit() const {
   if (cursor_hidden_) exit_bytes += description_->show_cursor();
   exit_bytes += description_->leave_alternate_screen();
   signal_guard::keep_screen_exit(session_.fd(), exit_bytes);
+  std::string return_bytes = description_->enter_alternate_screen();
+  if (cursor_hidden_) return_bytes += description_->hide_cursor();
+  signal_guard::keep_screen_return(session_.fd(), return_bytes);
 }
 
 void TerminalScreen::take_and_clear() {

@@ -11,7 +11,9 @@
 // takes, in order, before it reads the terminal itself; and, when the terminal had not
 // finished answering in time, the reader of those answers, through which the keyboard
 // passes what it reads until the last answer (DA1's) has come, so that a late answer
-// never becomes keys.
+// never becomes keys. Kept key bytes the keyboard did not take are typed into the
+// terminal's input again when the session ends, for the shell, where the system lets a
+// program do so (TIOCSTI).
 //
 // Implements [x] /dev/tty [x] raw mode and its undoing [x] the key bytes and answers
 // read for the keyboard   Pairs with TerminalDisplay, TerminalKeyboard.
@@ -70,6 +72,10 @@ class TerminalSession final : public HostSession {
   int wake_fd() const { return wake_fd_; }
 
  private:
+  // Types the kept key bytes into the terminal's input again, ahead of what is unread
+  // there, where the system allows it.
+  void give_back_kept_key_bytes();
+
   int fd_;
   bool saved_ = false;
   termios original_{};

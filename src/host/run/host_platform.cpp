@@ -23,14 +23,15 @@ HostPlatform::HostPlatform(HostDevices devices, const HostOptions& options)
   }
 }
 
-std::vector<std::string> HostPlatform::finish() {
-  std::vector<std::string> complaints = notes_;
+RunEnd HostPlatform::finish(int run_status) {
+  RunEnd end{run_status, notes_};
   if (snapshot_ != nullptr) {
     if (const Result<void> written = snapshot_->write_snapshot(); !written.ok()) {
-      complaints.push_back(written.reason());
+      end.lines.push_back(written.reason());
+      if (end.exit_status == 0) end.exit_status = kExitSnapshotNotWritten;
     }
   }
-  return complaints;
+  return end;
 }
 
 }  // namespace zant::host

@@ -42,6 +42,17 @@ struct HostDevices {
   std::vector<std::string> notes{};
 };
 
+// The exit status of a run that ended well but whose snapshot could not be written, so
+// that a script that asked for the PNG learns it has none.
+inline constexpr int kExitSnapshotNotWritten = 3;
+
+// How a run ends once it is over: the status the process ends with and the lines to
+// tell the user on standard error.
+struct RunEnd {
+  int exit_status = 0;
+  std::vector<std::string> lines;
+};
+
 // Owns the devices of one run; destroying it gives the terminal and the window back, in
 // the order the members are declared in, backwards: the keyboard, the display (which
 // leaves the window or the run's screen and writes the console's text again), the
@@ -54,10 +65,11 @@ class HostPlatform {
   ~HostPlatform() = default;
 
   Platform platform() { return Platform{*run_os_, *video_, *keyboard_}; }
-  // Called once the run is over: writes what the options asked for (the snapshot) and
-  // returns the devices' notes and a one-line complaint for each thing that could not
-  // be done.
-  std::vector<std::string> finish();
+  // Called once the run is over, with its exit status: writes what the options asked
+  // for (the snapshot) and returns the devices' notes and a one-line complaint for each
+  // thing that could not be done. A snapshot not written makes a status of 0
+  // kExitSnapshotNotWritten; any other status stays.
+  RunEnd finish(int run_status);
 
  private:
   std::unique_ptr<HostSession> session_;

@@ -3,6 +3,7 @@
 Every test script imports this module; none of it is a test by itself.
 """
 
+import datetime
 import glob
 import os
 import re
@@ -78,6 +79,14 @@ def require_tools(*tools):
         if shutil.which(tool) is None:
             print("skipped: %s is not installed" % tool)
             sys.exit(SKIP)
+
+
+def days():
+    """Today's day of the month, and tomorrow's when a run may cross midnight: the days a
+    run on the real clock may show."""
+    now = datetime.datetime.now()
+    later = now + datetime.timedelta(minutes=2)
+    return sorted({now.day, later.day})
 
 
 def day_cell(day):
@@ -403,24 +412,45 @@ def read_written(path, what, timeout_s=20.0, alive=None):
     return wait_until(written, what, timeout_s, 0.02)
 
 
+class Skipped(Exception):
+    """Raised by a case that cannot run here (a tool is missing): the case is skipped."""
+
+
+def skip_without(*tools):
+    """Skips the running case when one of the tools is not on the PATH."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise Skipped("%s is not installed" % tool)
+
+
 def run_cases(cases, heading=None):
-    """Runs each (name, function) case and prints "ok" or "FAIL" with why; a case that
-    breaks (any other exception) fails with its trace. Exits 1 when any case failed."""
+    """Runs each (name, function) case and prints "ok", "skip" or "FAIL" with why; a case
+    that breaks (any other exception) fails with its trace. Exits 1 when any case failed,
+    else 77 (skipped, with the reasons) when a case was skipped, else 0."""
     if heading:
         print(heading)
-    failures = []
+    failures, skips = [], []
     for name, function in cases:
         try:
             function()
             print("ok   " + name)
+        except Skipped as reason:
+            print("skip " + name + ": " + str(reason))
+            skips.append(str(reason))
         except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as error:
             print("FAIL " + name + ": " + str(error))
             failures.append(name)
         except Exception:  # a broken case is a failed case, with its trace
             print("FAIL " + name + ":\n" + traceback.format_exc())
             failures.append(name)
-    print("%d passed, %d failed" % (len(cases) - len(failures), len(failures)))
-    sys.exit(1 if failures else 0)
+    print("%d passed, %d skipped, %d failed" % (len(cases) - len(failures) - len(skips),
+                                                len(skips), len(failures)))
+    if failures:
+        sys.exit(1)
+    if skips:
+        print("skipped: " + "; ".join(dict.fromkeys(skips)))
+        sys.exit(SKIP)
+    sys.exit(0)
 
 
 def page_difference(actual, expected):
