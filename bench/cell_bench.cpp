@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "cell_classifier_reference.hpp"
-#include "host/common/cell_classifier.hpp"
+#include "support/host/cell_reading_reference.hpp"
+#include "host/page/cell_reading.hpp"
 #include "pc/font.hpp"
 #include "support/fake_platform.hpp"
 #include "support/run_program.hpp"
@@ -75,12 +75,12 @@ double median_ns(Read read, const Raster& raster, int runs_per_sample) {
 
 void read_page(benchmark::State& state, const Raster& raster) {
   for (auto _ : state) {
-    TextPage page = classify_page(raster);
+    TextPage page = read_cells(raster);
     benchmark::DoNotOptimize(page);
   }
   // The peer, and the reading again, each timed the same way for the ratio.
-  const double reference_ns = median_ns(reference::classify_page, raster, 2);
-  const double reading_ns = median_ns(classify_page, raster, 50);
+  const double reference_ns = median_ns(reference::read_cells, raster, 2);
+  const double reading_ns = median_ns(read_cells, raster, 50);
   state.counters["reference_us"] = reference_ns / 1000.0;
   state.counters["reading_us"] = reading_ns / 1000.0;
   state.counters["ratio_to_reference"] = reading_ns / reference_ns;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics_test_pages.hpp"
-#include "host/common/graphics_fit.hpp"
-#include "host/common/kitty_image.hpp"
-#include "host/common/sixel_encoder.hpp"
-#include "sixel_decoding.hpp"
+#include "support/host/graphics_test_pages.hpp"
+#include "host/page/graphics_fit.hpp"
+#include "host/vt/kitty_image.hpp"
+#include "host/vt/sixel_encoder.hpp"
+#include "support/host/sixel_decoding.hpp"
 
 #if ZANT_HAVE_LIBSIXEL
 #include <sixel.h>

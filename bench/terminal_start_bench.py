@@ -11,7 +11,7 @@ in the 80 x 25 pane of a tmux server of its own.
      --check-terminal-first (which loads it once more before ncurses starts, as zant's
      check that the terminal can draw does);
   3. under valgrind (callgrind counts are repeatable): the instructions of each whole
-     run, and within zant's run those of the cell reading (classify_page) and of the
+     run, and within zant's run those of the cell reading (read_cells) and of the
      terminal check (terminal_can_draw).
 
 The start is watched through a tmux control-mode client that asks for the last row
@@ -265,7 +265,7 @@ def main():
             print("  skipped: valgrind is not installed")
         else:
             zant_counts = callgrind_counts(terminal, programs["zant"], work,
-                                           ["classify_page", "terminal_can_draw"])
+                                           ["read_cells", "terminal_can_draw"])
             peer_total = callgrind_counts(terminal, programs["peer"], work, [])["total"]
             twice_total = callgrind_counts(terminal, programs["peer, terminal loaded twice"], work,
                                            [])["total"]
@@ -273,7 +273,7 @@ def main():
             print("  zant                         %10d" % total)
             print("  peer                         %10d" % peer_total)
             print("  ratio zant / peer: %.2f" % (total / peer_total))
-            for function in ("classify_page", "terminal_can_draw"):
+            for function in ("read_cells", "terminal_can_draw"):
                 value = zant_counts.get(function)
                 if value is not None:
                     print("  zant's %-21s %10d (%.1f %% of its run)" % (function, value,

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "calendar/calendar.hpp"
-#include "host/common/page_geometry.hpp"
-#include "host/common/png_writer.hpp"
+#include "host/page/page_geometry.hpp"
+#include "host/page/png_writer.hpp"
 #include "platform/null_platform.hpp"
 #include "runtime/start_up.hpp"
 

@@ -28,7 +28,7 @@ class NullOperatingSystem : public OperatingSystem {
     return std::nullopt;
   }
   void write_diagnostic(std::string_view bytes) override { (void)bytes; }
-  bool prepare_real_arithmetic(bool emulation) override {
+  bool prepare_x87_setup(bool emulation) override {
     (void)emulation;
     return true;
   }

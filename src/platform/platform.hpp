@@ -75,7 +75,7 @@ class OperatingSystem {
   virtual void write_diagnostic(std::string_view bytes) = 0;
   // Sets up the real arithmetic (64-bit significand, round to nearest even).
   // `emulation` asks for the software form. Returns false when it cannot be set up.
-  virtual bool prepare_real_arithmetic(bool emulation) = 0;
+  virtual bool prepare_x87_setup(bool emulation) = 0;
   // The short fixed pause of the key prompt, before its type-ahead flush.
   virtual void pause_before_key_prompt() = 0;
 };

@@ -163,7 +163,7 @@ int start_up(Platform& platform, const Module& module) {
     const std::string_view shown = without_leading_blanks(*no87);
     if (!shown.empty()) write_console_text(run, std::string(shown) + std::string(kLineEnd));
   }
-  if (!platform.os.prepare_real_arithmetic(no87.has_value())) {
+  if (!platform.os.prepare_x87_setup(no87.has_value())) {
     write_console_text(run, low_level_report(LowLevelFailure::floating_point_not_loaded));
     return kExitLowLevelFailure;
   }

@@ -48,9 +48,18 @@ consteval CallSite call_site_of(std::string_view file, std::uint32_t line, std::
                   static_cast<std::uint16_t>(line * kCallSiteColumns + column)};
 }
 
-// The call site of the expression in which it stands.
+// Where a compiler's column of `here()` stands: GCC counts it at the parenthesis, Clang
+// at the start of `here`. The address is taken at the parenthesis in every build, so
+// that the same source reports the same numbers whatever compiled it.
+#if defined(__clang__)
+inline constexpr std::uint32_t kColumnToParenthesis = 4;  // the length of "here"
+#else
+inline constexpr std::uint32_t kColumnToParenthesis = 0;
+#endif
+
+// The call site of the expression in which it stands, spelled `here()`.
 consteval CallSite here(std::source_location where = std::source_location::current()) {
-  return call_site_of(where.file_name(), where.line(), where.column());
+  return call_site_of(where.file_name(), where.line(), where.column() + kColumnToParenthesis);
 }
 
 }  // namespace zant

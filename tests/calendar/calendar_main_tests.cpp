@@ -125,5 +125,18 @@ TEST(Calendar, RedirectedOutputGetsTheTextsInOrder) {
   EXPECT_EQ(fake.standard_output, expected);
 }
 
+// The report names the call that failed by the same address in every build, whatever the
+// compiler counts a call's column from: the graphics mode entered on a display without
+// it is the call on line 14 of the Calendar's first file, at column 28 (where the
+// parenthesis of its `here()` stands). Compilers that count from the start of `here`
+// instead would report 0001:0718.
+TEST(Calendar, ReportsAFailedCallAtTheSameAddressInEveryBuild) {
+  FakePlatform fake = monochrome_fake();
+  EXPECT_EQ(run_calendar(fake), kExitAfterReport);
+  EXPECT_NE(fake.standard_output.find("Illegal function call in module ZANT     at address 0001:071C"),
+            std::string::npos)
+      << fake.standard_output;
+}
+
 }  // namespace
 }  // namespace zant::testing

@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cell_classifier_reference.hpp"
+#include "support/host/cell_reading_reference.hpp"
 #include "fuzz_check.hpp"
-#include "host/common/cell_classifier.hpp"
+#include "host/page/cell_reading.hpp"
 #include "pc/font.hpp"
 
 namespace zant::fuzz {
@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zant;
   FuzzedDataProvider input(data, size);
   const Raster raster = fuzz::raster_of(input);
-  const host::TextPage fast = host::classify_page(raster);
-  const host::TextPage expected = host::reference::classify_page(raster);
+  const host::TextPage fast = host::read_cells(raster);
+  const host::TextPage expected = host::reference::read_cells(raster);
   for (std::size_t row = 0; row < fast.size(); ++row) {
     for (std::size_t column = 0; column < fast[row].size(); ++column) {
       if (fast[row][column] != expected[row][column]) {

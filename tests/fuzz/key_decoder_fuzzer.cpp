@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "host/common/pc_keyboard.hpp"
-#include "host/common/terminal_key_decoder.hpp"
+#include "host/keys/pc_keyboard.hpp"
+#include "host/vt/terminal_key_decoder.hpp"
 
 namespace zant::fuzz {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "host/common/terminal_replies.hpp"
+#include "host/vt/terminal_replies.hpp"
 
 namespace zant::fuzz {
 namespace {
@@ -29,7 +29,7 @@ using Bytes = std::span<const std::uint8_t>;
 struct Outcome {
   std::vector<std::uint8_t> key_bytes;  // before what was held is released
   std::vector<TerminalReply> replies;
-  host::TerminalAnswers answers;
+  host::TerminalReplies answers;
   bool question_over = false;
   std::vector<std::uint8_t> released;  // what was held at the end
 };

@@ -89,7 +89,7 @@ class FakePlatform final : public NullPlatform {
   InputByte read_standard_input_byte() override;
   std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
   void write_diagnostic(std::string_view bytes) override { diagnostics += bytes; }
-  bool prepare_real_arithmetic(bool) override { return arithmetic_available; }
+  bool prepare_x87_setup(bool) override { return arithmetic_available; }
   void pause_before_key_prompt() override;
 
   // VideoService

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "host/common/real_arithmetic.hpp"
+#include "host/run/x87_setup.hpp"
 
 namespace zant::host {
 
@@ -71,9 +71,9 @@ void LinuxOperatingSystem::write_diagnostic(std::string_view bytes) {
   (void)write_all(STDERR_FILENO, bytes);
 }
 
-bool LinuxOperatingSystem::prepare_real_arithmetic(bool /*emulation*/) {
+bool LinuxOperatingSystem::prepare_x87_setup(bool /*emulation*/) {
   // The emulation and the hardware are one and the same here.
-  return set_up_real_arithmetic();
+  return set_up_x87_setup();
 }
 
 void LinuxOperatingSystem::pause_before_key_prompt() {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/result.hpp"
+#include "host/run/result.hpp"
 
 namespace zant::host {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/common/cell_drawing.hpp"
-#include "host/posix/exit_guard.hpp"
+#include "host/vt/cell_drawing.hpp"
+#include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 
@@ -102,7 +102,7 @@ void TerminalDisplay::find_out_pixels_when_answered() {
 void TerminalDisplay::show(const Raster& raster) {
   if (!in_graphics_mode_) return;
   find_out_pixels_when_answered();
-  const bool resized = exit_guard::take_resize();
+  const bool resized = signal_guard::take_resize();
   if (resized) drawn_.reset();
   if (drawn_ && *drawn_ == raster) return;
   draw(raster, resized);
@@ -126,7 +126,7 @@ void TerminalDisplay::draw_as_cells(const Raster& raster) {
   const DescribedTerminal terminal(screen_->description(), utf8_);
   std::string frame = screen_->description().clear();
   if (frame.empty()) frame = "\x1b[H\x1b[2J";
-  frame += draw_cells(classify_page(raster), rows, columns, terminal);
+  frame += draw_cells(read_cells(raster), rows, columns, terminal);
   screen_->write(frame);
 }
 

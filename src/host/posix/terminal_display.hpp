@@ -8,7 +8,7 @@
 // the cursor and shows the page there when the program first waits. Entering it the
 // first time finds out whether the terminal shows pixels; where it does not, or where
 // the page does not fit in its pixels, the cells show the page in the terminal's own
-// colours, what a cell shows being CellClassifier's reading of it, clipped, never
+// colours, what a cell shows being CellReading's reading of it, clipped, never
 // wrapped, in a terminal smaller than 80 x 25. The page is drawn again when it changed
 // and when the terminal is resized, at the new size, as pixels or cells as it now fits.
 //

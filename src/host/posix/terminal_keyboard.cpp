@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "host/posix/exit_guard.hpp"
+#include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 
@@ -95,11 +95,11 @@ bool TerminalKeyboard::gather(int timeout_ms) {
   // The terminal, the resize notice and what the display waits for, where there is one;
   // a descriptor of -1 is left out by poll().
   pollfd watch[3] = {{session_->fd(), POLLIN, 0},
-                     {exit_guard::resize_notice_fd(), POLLIN, 0},
+                     {signal_guard::resize_notice_fd(), POLLIN, 0},
                      {session_->wake_fd(), POLLIN, 0}};
   const int ready = poll(watch, 3, timeout_ms);
   if (ready < 0) return errno == EINTR || errno == EAGAIN;
-  if ((watch[1].revents & POLLIN) != 0) exit_guard::drain_resize_notices();
+  if ((watch[1].revents & POLLIN) != 0) signal_guard::drain_resize_notices();
   // Once: the display takes what came when the page is shown again.
   if (watch[2].revents != 0) session_->stop_waking();
   if (ready == 0 && holding()) {

@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/common/terminal_key_decoder.hpp"
+#include "host/vt/terminal_key_decoder.hpp"
 #include "host/posix/terminal_session.hpp"
 #include "platform/platform.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <sys/ioctl.h>
 
-#include "host/common/kitty_image.hpp"
-#include "host/common/sixel_encoder.hpp"
-#include "host/posix/terminal_question.hpp"
+#include "host/vt/kitty_image.hpp"
+#include "host/vt/sixel_encoder.hpp"
+#include "host/posix/terminal_query.hpp"
 #include "host/posix/tmux_pane_query.hpp"
 
 namespace zant::host {
@@ -75,13 +75,13 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
   const std::optional<Route> route = route_for(settings, pane, answers_come_back);
   if (!route) return nullptr;
   const WindowSize window = window_size_of(screen.session().fd());
-  TerminalAnswers answers;
+  TerminalReplies answers;
   // A forced choice needs the terminal's answers only for the size of its cells.
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
     if (!answers_come_back) return nullptr;
-    const std::string question = graphics_question();
+    const std::string question = graphics_query();
     answers =
-        ask_terminal(screen.session(), route->through_tmux ? tmux_passthrough(question) : question)
+        query_terminal(screen.session(), route->through_tmux ? tmux_passthrough(question) : question)
             .answers;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
@@ -95,7 +95,7 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
 }
 
 TerminalPixels::TerminalPixels(TerminalScreen& screen, PixelProtocol protocol,
-                               const TerminalAnswers& answers, PixelSize cell, PixelShape shape,
+                               const TerminalReplies& answers, PixelSize cell, PixelShape shape,
                                Route route)
     : screen_(screen),
       protocol_(protocol),

@@ -21,8 +21,11 @@
 #include <optional>
 #include <string>
 
-#include "host/common/options.hpp"
-#include "host/common/terminal_graphics.hpp"
+#include "host/run/options.hpp"
+#include "host/vt/graphics_query.hpp"
+#include "host/vt/page_placement.hpp"
+#include "host/vt/text_area.hpp"
+#include "host/vt/tmux.hpp"
 #include "host/posix/terminal_screen.hpp"
 #include "pc/raster.hpp"
 
@@ -56,7 +59,7 @@ class TerminalPixels {
                                               const TerminalGraphicsSettings& settings,
                                               const std::optional<TmuxPane>& pane);
 
-  TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalAnswers& answers,
+  TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalReplies& answers,
                  PixelSize cell, PixelShape shape, Route route);
   TerminalPixels(const TerminalPixels&) = delete;
   TerminalPixels& operator=(const TerminalPixels&) = delete;
@@ -74,7 +77,7 @@ class TerminalPixels {
 
   TerminalScreen& screen_;
   PixelProtocol protocol_;
-  TerminalAnswers answers_;
+  TerminalReplies answers_;
   PixelSize cell_;
   PixelShape shape_;
   Route route_;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/posix/exit_guard.hpp"
+#include "host/posix/signal_guard.hpp"
 #include "host/posix/linux_os.hpp"
 
 namespace zant::host {
@@ -35,12 +35,12 @@ void TerminalScreen::keep_exit() const {
   std::string exit_bytes = graphics_exit_;
   if (cursor_hidden_) exit_bytes += description_->show_cursor();
   exit_bytes += description_->leave_alternate_screen();
-  exit_guard::keep_screen_exit(session_->fd(), exit_bytes);
+  signal_guard::keep_screen_exit(session_->fd(), exit_bytes);
 }
 
 void TerminalScreen::take_and_clear() {
   if (!taken_) {
-    exit_guard::install();
+    signal_guard::install();
     taken_ = true;
     if (replay_) replay_->start_keeping();
     keep_exit();
@@ -87,7 +87,7 @@ void TerminalScreen::give_back() {
     write(description_->leave_alternate_screen());
   }
   taken_ = false;
-  exit_guard::forget_screen_exit();
+  signal_guard::forget_screen_exit();
   if (replay_) replay_->replay();
 }
 

@@ -11,14 +11,14 @@
 //
 // Implements [x] alternate screen, clear, cursor visibility, the images' modes and their
 // undoing
-// Pairs with TerminalDisplay and TerminalTextDisplay.
+// Pairs with TerminalDisplay and TerminalNoneDisplay.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "host/common/console_replay.hpp"
+#include "host/run/console_replay.hpp"
 #include "host/posix/terminal_description.hpp"
 #include "host/posix/terminal_session.hpp"
 

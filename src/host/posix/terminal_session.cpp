@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "host/posix/exit_guard.hpp"
+#include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 
@@ -17,7 +17,7 @@ TerminalSession::~TerminalSession() {
   if (saved_) {
     // Keys typed ahead and not read stay for whoever reads the terminal next.
     (void)tcsetattr(fd_, TCSANOW, &original_);
-    exit_guard::forget_settings();
+    signal_guard::forget_settings();
   }
   (void)::close(fd_);
 }
@@ -26,9 +26,9 @@ bool TerminalSession::make_raw() {
   termios now{};
   if (tcgetattr(fd_, &now) != 0) return false;
   if (!saved_) {
-    exit_guard::install();
+    signal_guard::install();
     original_ = now;
-    exit_guard::keep_settings(fd_, original_);
+    signal_guard::keep_settings(fd_, original_);
     saved_ = true;
   }
   now.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);

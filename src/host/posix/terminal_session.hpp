@@ -25,7 +25,7 @@
 #include <optional>
 #include <span>
 
-#include "host/common/terminal_replies.hpp"
+#include "host/vt/terminal_replies.hpp"
 
 namespace zant::host {
 

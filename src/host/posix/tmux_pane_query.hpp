@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/terminal_graphics.hpp"
+#include "host/vt/tmux.hpp"
 
 namespace zant::host {
 

@@ -1,16 +1,16 @@
 // Opens the window display, loading its module (zant_window.so) only then, so that a
 // run without a window loads no window library at all. The module is looked for beside
 // the program (the build tree), then where the install puts it.
+#include "host/posix/window_loader.hpp"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <string_view>
 
-#include "host/common/window_keys.hpp"
+#include "host/keys/usb_keys.hpp"
 #include "host/sdl/window_module.hpp"
-#include "host/posix/window_hook.hpp"
 
 // Where `cmake --install` puts the module, relative to the program's directory.
 #ifndef ZANT_WINDOW_MODULE_INSTALL_DIR
@@ -23,12 +23,6 @@ namespace {
 
 constexpr std::string_view kModuleFileName = "zant_window.so";
 
-bool set_and_not_empty(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-// The directory of the running program, from the kernel's own record of it.
 std::string program_directory() {
   std::array<char, 4096> path{};
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -85,22 +79,20 @@ LoadedModule load_module() {
 
 // Whether the process was started in a graphical session, where a window is worth
 // trying (and its module worth loading).
-bool graphical_session_present() {
-  return set_and_not_empty("DISPLAY") || set_and_not_empty("WAYLAND_DISPLAY") ||
-         set_and_not_empty("SDL_VIDEODRIVER");
-}
-
 }  // namespace
 
 Result<WindowDevices> open_window_display(const HostOptions& options,
                                           std::unique_ptr<KeyboardService> outside_keyboard) {
-  if (!graphical_session_present()) {
+  if (!options.session.announces_window_system()) {
     return Failure{"no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   }
   LoadedModule module = load_module();
   if (module.entry == nullptr) return Failure{std::move(module.failure)};
   WindowModuleRequest request;
   request.shape = options.shape;
+  request.x11_display = options.session.x11_display.value_or("");
+  request.wayland_display = options.session.wayland_display.value_or("");
+  request.user_chose_video_driver = options.session.sdl_video_driver.has_value();
   request.outside_keyboard = std::move(outside_keyboard);
   request.translate = &pc_keystroke_for_window_key;
   WindowModuleOpening result;

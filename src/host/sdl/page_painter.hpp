@@ -9,12 +9,12 @@
 //
 // Implements [x] nearest-neighbour scaling at any size [x] letterbox bars
 //            [x] 1, 2, 3 and 4 bytes a pixel (in the machine's byte order)
-// Pairs with WindowSession (window_display.cpp).
+// Pairs with SdlWindowSession (window_display.cpp).
 #pragma once
 
 #include <cstdint>
 
-#include "host/common/page_geometry.hpp"
+#include "host/page/page_geometry.hpp"
 #include "pc/raster.hpp"
 
 namespace zant::host {

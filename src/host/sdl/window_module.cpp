@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "host/sdl/window_display.hpp"
+#include "host/sdl/sdl_window_session.hpp"
 
 extern "C" __attribute__((visibility("default"))) void zant_window_module_open(
     zant::host::WindowModuleRequest& request, zant::host::WindowModuleOpening& opening) {

@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "host/common/page_geometry.hpp"
-#include "host/common/window_keys.hpp"
+#include "host/keys/usb_keys.hpp"
+#include "host/page/page_geometry.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
 
 // Increased whenever a structure below changes, so that a module of another build is
 // refused rather than misread.
-inline constexpr int kWindowModuleVersion = 1;
+inline constexpr int kWindowModuleVersion = 2;
 
 // The name the module's entry is exported under.
 inline constexpr const char* kWindowModuleEntry = "zant_window_module_open";
@@ -27,6 +27,11 @@ inline constexpr const char* kWindowModuleEntry = "zant_window_module_open";
 struct WindowModuleRequest {
   int version = kWindowModuleVersion;
   PixelShape shape = PixelShape::tall;
+  // The window systems the session announces (DISPLAY, WAYLAND_DISPLAY; empty when
+  // unset), and whether the user named SDL's video driver (SDL_VIDEODRIVER) themselves.
+  std::string x11_display;
+  std::string wayland_display;
+  bool user_chose_video_driver = false;
   // Takes the keys while no window is open (before the graphics mode, after its end).
   // Owned by the module's keyboard from then on.
   std::unique_ptr<KeyboardService> outside_keyboard;

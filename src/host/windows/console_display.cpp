@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/common/cell_classifier.hpp"
+#include "host/page/cell_reading.hpp"
 
 namespace zant::host {
 
@@ -80,7 +80,7 @@ void ConsoleDisplay::draw(const Raster& raster, CellSize size) {
   const int rows = std::min(kTextRows, size.rows);
   const int columns = std::min(kTextColumns, size.columns);
   if (rows <= 0 || columns <= 0) return;
-  const TextPage page = classify_page(raster);
+  const TextPage page = read_cells(raster);
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * columns));
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {

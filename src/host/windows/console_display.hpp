@@ -6,7 +6,7 @@
 // screen), so that what the console showed is left untouched, and gives it back at
 // every end: the console's own screen comes back as it was. The graphics mode shows
 // the page there with the cursor hidden. What a cell shows is
-// CellClassifier's reading of it, the lines as box-drawing characters, written as the
+// CellReading's reading of it, the lines as box-drawing characters, written as the
 // cells themselves (WriteConsoleOutputW) in the console's own colours: no terminal
 // sequence can wrap or scroll the page, and no code page comes into it. The page is
 // drawn again whenever the console's window changes size, and is clipped in one
@@ -20,7 +20,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/common/page_geometry.hpp"
+#include "host/page/page_geometry.hpp"
 #include "host/windows/console_session.hpp"
 #include "platform/platform.hpp"
 

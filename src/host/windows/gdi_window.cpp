@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/window_devices.hpp"
+#include "host/window/window_devices.hpp"
 #include "host/windows/windows_keys.hpp"
 
 namespace zant::host {
@@ -73,14 +73,14 @@ bool locked(int virtual_key) {
 }
 
 // The window, its page and its messages, shared by the display and the keyboard.
-class WindowSession {
+class GdiWindowSession {
  public:
-  explicit WindowSession(PixelShape shape) : shape_(shape), bitmap_(page_bitmap_info()) {
+  explicit GdiWindowSession(PixelShape shape) : shape_(shape), bitmap_(page_bitmap_info()) {
     pixels_.assign(Raster::kSizeBytes, 0);
   }
-  ~WindowSession() { close(); }
-  WindowSession(const WindowSession&) = delete;
-  WindowSession& operator=(const WindowSession&) = delete;
+  ~GdiWindowSession() { close(); }
+  GdiWindowSession(const GdiWindowSession&) = delete;
+  GdiWindowSession& operator=(const GdiWindowSession&) = delete;
 
   // Registers the window class and makes the window, hidden; why not, in one line.
   std::optional<std::string> prepare() {
@@ -88,7 +88,7 @@ class WindowSession {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.style = CS_HREDRAW | CS_VREDRAW;
-    window_class.lpfnWndProc = &WindowSession::procedure;
+    window_class.lpfnWndProc = &GdiWindowSession::procedure;
     window_class.hInstance = instance;
     window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
@@ -330,11 +330,11 @@ class WindowSession {
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
       const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-      auto* session = static_cast<WindowSession*>(creation->lpCreateParams);
+      auto* session = static_cast<GdiWindowSession*>(creation->lpCreateParams);
       session->window_ = window;
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(session));
     }
-    auto* session = reinterpret_cast<WindowSession*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* session = reinterpret_cast<GdiWindowSession*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (session == nullptr || session->window_ != window) {
       return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -363,11 +363,11 @@ class WindowSession {
 
 Result<WindowDevices> open_gdi_window(PixelShape shape,
                                       std::unique_ptr<KeyboardService> outside_keyboard) {
-  auto session = std::make_shared<WindowSession>(shape);
+  auto session = std::make_shared<GdiWindowSession>(shape);
   if (std::optional<std::string> failure = session->prepare()) return Failure{*failure};
   WindowDevices devices;
-  devices.video = std::make_unique<WindowDisplay<WindowSession>>(session);
-  devices.keyboard = std::make_unique<WindowKeyboard<WindowSession>>(std::move(session),
+  devices.video = std::make_unique<WindowDisplay<GdiWindowSession>>(session);
+  devices.keyboard = std::make_unique<WindowKeyboard<GdiWindowSession>>(std::move(session),
                                                                      std::move(outside_keyboard));
   return devices;
 }

@@ -18,8 +18,8 @@
 
 #include <memory>
 
-#include "host/common/page_geometry.hpp"
-#include "host/common/result.hpp"
+#include "host/page/page_geometry.hpp"
+#include "host/run/result.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {

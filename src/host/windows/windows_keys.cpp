@@ -1,6 +1,6 @@
 #include "host/windows/windows_keys.hpp"
 
-#include "host/common/cp437.hpp"
+#include "host/page/cp437.hpp"
 
 namespace zant::host {
 

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-#include "host/common/scan_codes.hpp"
+#include "host/keys/scan_codes.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {

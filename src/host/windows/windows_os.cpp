@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/common/real_arithmetic.hpp"
+#include "host/run/x87_setup.hpp"
 
 namespace zant::host {
 
@@ -85,10 +85,10 @@ void WindowsOperatingSystem::write_diagnostic(std::string_view bytes) {
   (void)write_all_to_handle(GetStdHandle(STD_ERROR_HANDLE), bytes);
 }
 
-bool WindowsOperatingSystem::prepare_real_arithmetic(bool /*emulation*/) {
+bool WindowsOperatingSystem::prepare_x87_setup(bool /*emulation*/) {
   // Windows' own start-up may leave the x87 at a 53-bit precision; the set-up overrules
   // it. The emulation and the hardware are one and the same.
-  return set_up_real_arithmetic();
+  return set_up_x87_setup();
 }
 
 void WindowsOperatingSystem::pause_before_key_prompt() {

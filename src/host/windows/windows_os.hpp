@@ -33,7 +33,7 @@ class WindowsOperatingSystem final : public OperatingSystem {
   InputByte read_standard_input_byte() override;
   std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
   void write_diagnostic(std::string_view bytes) override;
-  bool prepare_real_arithmetic(bool emulation) override;
+  bool prepare_x87_setup(bool emulation) override;
   void pause_before_key_prompt() override;
 
   // Called just before the console is given up (the window is shown instead of the

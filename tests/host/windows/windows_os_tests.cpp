@@ -33,7 +33,7 @@ TEST(WindowsErrors, AreTheDeviceErrorsOfTheSameFailure) {
 // may have set to 53 bits: then 1 + 2^-63 would round to 1.
 TEST(WindowsRealArithmetic, CarriesTheFullSignificand) {
   WindowsOperatingSystem os;
-  ASSERT_TRUE(os.prepare_real_arithmetic(false));
+  ASSERT_TRUE(os.prepare_x87_setup(false));
   volatile long double tiny = 1.0L / 9223372036854775808.0L;  // 2^-63
   volatile long double sum = 1.0L + tiny;
   EXPECT_NE(sum, 1.0L);

@@ -1,0 +1,20 @@
+// The PC's character set (code page 437) as Unicode: what each of the 256 character
+// codes looks like in the font, codes below 32 and 127 taken as their graphic forms.
+//
+// Implements [x] code -> Unicode [x] Unicode -> code for 128 to 255
+// Pairs with CellReading (page -> text) and TerminalKeyDecoder (typed text -> codes).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace zant::host {
+
+// The Unicode character that looks like the glyph of a code. Code 0 is a blank.
+char32_t unicode_of_cp437(std::uint8_t code);
+
+// The code 128 to 255 whose character this is, if any: what the PC gives for a
+// character typed by number (Alt and the keypad digits).
+std::optional<std::uint8_t> cp437_high_code_of(char32_t character);
+
+}  // namespace zant::host

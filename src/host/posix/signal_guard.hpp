@@ -1,0 +1,51 @@
+// What must be given back before a fatal signal ends the process: the terminal's
+// settings and, while the run has the terminal's screen, that screen, followed by the
+// console text that must stay readable.
+//
+// This is the one place of process-wide state in zant. A signal handler can reach
+// nothing else, so the terminal's owners (TerminalSession, TerminalScreen, the console
+// replay) record here what to undo while they have it changed, and withdraw it once
+// they have undone it themselves. On SIGTERM, SIGHUP, SIGINT or SIGQUIT the handler
+// writes the bytes that give the screen back (leave the alternate screen, show the
+// cursor), writes the kept console text again, puts the saved settings back and ends
+// the process by the same signal with its default action, so that whoever started
+// zant sees the true cause. It also notes SIGWINCH, both in a flag for the displays and
+// as a byte on a pipe that a waiting keyboard can wait on. Everything the handler
+// touches is fixed-size and written before it is marked valid, and it calls only
+// async-signal-safe functions.
+//
+// Implements [x] fatal-signal restore [x] resize notice   Pairs with TerminalSession,
+// TerminalScreen and TerminalKeyboard.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace zant::host::signal_guard {
+
+// Installs the handlers; later calls do nothing.
+void install();
+
+// The terminal settings to put back on `fd`, until forgotten.
+void keep_settings(int fd, const termios& original);
+void forget_settings();
+
+// The bytes that give the screen back on `fd` (leave the alternate screen, show the
+// cursor), until forgotten. Longer byte strings are cut to the guard's buffer.
+void keep_screen_exit(int fd, std::string_view bytes);
+void forget_screen_exit();
+
+// The console text to write again on `fd` after the screen is given back, until
+// forgotten; a longer text is cut to the guard's buffer.
+void keep_console_text(int fd, std::string_view bytes);
+void forget_console_text();
+
+// Whether the terminal was resized since the last call.
+bool take_resize();
+// A descriptor that becomes readable when the terminal is resized, for poll(); -1 when
+// the handlers are not installed. Drain it with drain_resize_notices().
+int resize_notice_fd();
+void drain_resize_notices();
+
+}  // namespace zant::host::signal_guard

@@ -1,0 +1,32 @@
+// A display without the graphics mode whose text screen is the terminal's: what
+// ZANT_DISPLAY=none shows in a terminal, and what a terminal that cannot draw the page
+// gets. Its first clear takes the run's screen (TerminalScreen), so that a report and
+// its key prompt stand where the PC put them; every end gives the screen back.
+//
+// Implements [x] VideoService (a monochrome text display) [ ] KeyboardService (pairs
+// with TerminalKeyboard)
+#pragma once
+
+#include <memory>
+
+#include "host/run/headless_display.hpp"
+#include "host/posix/terminal_screen.hpp"
+
+namespace zant::host {
+
+class TerminalNoneDisplay final : public HeadlessDisplay {
+ public:
+  explicit TerminalNoneDisplay(std::unique_ptr<TerminalScreen> screen)
+      : HeadlessDisplay(Kind::none), screen_(std::move(screen)) {}
+
+  void clear_text_screen() override { screen_->take_and_clear(); }
+  void set_video_mode(const VideoState& state) override {
+    (void)state;
+    screen_->give_back();
+  }
+
+ private:
+  std::unique_ptr<TerminalScreen> screen_;
+};
+
+}  // namespace zant::host

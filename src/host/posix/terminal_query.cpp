@@ -1,0 +1,58 @@
+#include "host/posix/terminal_query.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "host/posix/linux_os.hpp"
+
+namespace zant::host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits for a byte until `deadline`; false when none comes in time or the terminal is
+// gone.
+bool wait_for_byte(int fd, Clock::time_point deadline) {
+  for (;;) {
+    pollfd watch{fd, POLLIN, 0};
+    const int ready = poll(&watch, 1, milliseconds_until(deadline));
+    if (ready < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return ready > 0 && (watch.revents & POLLIN) != 0;
+  }
+}
+
+}  // namespace
+
+QueryOutcome query_terminal(TerminalSession& session, std::string_view question, int bound_ms) {
+  QueryOutcome outcome;
+  if (!session.raw() && !session.make_raw()) return outcome;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bound_ms);
+  if (write_all(session.fd(), question) != 0) return outcome;
+  TerminalReplyReader reader;
+  std::vector<std::uint8_t> key_bytes;
+  while (!reader.question_over() && wait_for_byte(session.fd(), deadline)) {
+    std::uint8_t byte = 0;
+    const ssize_t got = read(session.fd(), &byte, 1);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) break;  // hung up
+    reader.feed(std::span<const std::uint8_t>(&byte, 1), key_bytes);
+  }
+  session.keep_key_bytes(key_bytes);
+  outcome.answers = reader.answers();
+  outcome.over = reader.question_over();
+  if (!outcome.over) session.expect_late_answers(reader);
+  return outcome;
+}
+
+}  // namespace zant::host

@@ -1,0 +1,155 @@
+#include "host/run/options.hpp"
+
+#include <array>
+#include <utility>
+
+#ifndef ZANT_VERSION
+#error "ZANT_VERSION must be defined by the build"
+#endif
+
+namespace zant::host {
+
+namespace {
+
+template <typename Value>
+struct Choice {
+  std::string_view name;
+  Value value;
+};
+
+constexpr std::array<Choice<DisplayChoice>, 5> kDisplays{{
+    {"auto", DisplayChoice::automatic},
+    {"window", DisplayChoice::window},
+    {"terminal", DisplayChoice::terminal},
+    {"offscreen", DisplayChoice::offscreen},
+    {"none", DisplayChoice::none},
+}};
+
+constexpr std::array<Choice<PixelShape>, 2> kShapes{{
+    {"4:3", PixelShape::tall},
+    {"square", PixelShape::square},
+}};
+
+constexpr std::array<Choice<GraphicsChoice>, 4> kGraphics{{
+    {"auto", GraphicsChoice::automatic},
+    {"sixel", GraphicsChoice::sixel},
+    {"kitty", GraphicsChoice::kitty},
+    {"cells", GraphicsChoice::cells},
+}};
+
+// "a, b, c or d".
+template <typename Value, std::size_t N>
+std::string names_of(const std::array<Choice<Value>, N>& choices) {
+  std::string names;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) names += i + 1 == N ? " or " : ", ";
+    names += choices[i].name;
+  }
+  return names;
+}
+
+// The setting's value, where it is set and not empty.
+std::optional<std::string> setting(const EnvironmentLookup& environment, std::string_view name) {
+  std::optional<std::string> value = environment(name);
+  if (value && value->empty()) value.reset();
+  return value;
+}
+
+// Reads a setting with a fixed set of values into `out`; a refusal when the value is
+// none of them. An unset or empty setting leaves `out` as it is.
+template <typename Value, std::size_t N>
+Result<void> read_choice(const EnvironmentLookup& environment, std::string_view name,
+                         const std::array<Choice<Value>, N>& choices, Value& out) {
+  const std::optional<std::string> value = setting(environment, name);
+  if (!value) return {};
+  for (const Choice<Value>& choice : choices) {
+    if (*value == choice.name) {
+      out = choice.value;
+      return {};
+    }
+  }
+  return Failure{"unknown " + std::string(name) + " value '" + *value + "'; use " +
+                 names_of(choices)};
+}
+
+Result<HostOptions> read_settings(const EnvironmentLookup& environment) {
+  HostOptions options;
+  if (Result<void> read = read_choice(environment, "ZANT_DISPLAY", kDisplays, options.display);
+      !read.ok()) {
+    return Failure{read.reason()};
+  }
+  if (Result<void> read = read_choice(environment, "ZANT_ASPECT", kShapes, options.shape);
+      !read.ok()) {
+    return Failure{read.reason()};
+  }
+  if (Result<void> read = read_choice(environment, "ZANT_GRAPHICS", kGraphics, options.graphics);
+      !read.ok()) {
+    return Failure{read.reason()};
+  }
+  options.snapshot_path = setting(environment, "ZANT_SNAPSHOT");
+  options.session = SessionEnvironment{.terminal_type = setting(environment, "TERM"),
+                                       .tmux = setting(environment, "TMUX"),
+                                       .tmux_pane = setting(environment, "TMUX_PANE"),
+                                       .x11_display = setting(environment, "DISPLAY"),
+                                       .wayland_display = setting(environment, "WAYLAND_DISPLAY"),
+                                       .sdl_video_driver = setting(environment, "SDL_VIDEODRIVER")};
+  return options;
+}
+
+}  // namespace
+
+Result<ProgramOptions> read_program_options(std::span<const std::string_view> arguments,
+                                            const EnvironmentLookup& environment) {
+  ProgramOptions program;
+  for (const std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      program.request = Request::help;
+    } else if (argument == "--version") {
+      if (program.request == Request::run) program.request = Request::version;
+    } else {
+      return Failure{"unknown argument '" + std::string(argument) +
+                     "'; zant takes only --help or --version"};
+    }
+  }
+  if (program.request != Request::run) return program;
+  Result<HostOptions> settings = read_settings(environment);
+  if (!settings.ok()) return Failure{settings.reason()};
+  program.host = std::move(settings.value());
+  return program;
+}
+
+std::string usage_text() {
+  return "Usage: zant [--help | --version]\n"
+         "\n"
+         "Shows the calendar page of September 2009 as the PC program drew it, with \"Today\"\n"
+         "beside the day of the month of the system date, and ends at the first key.\n"
+         "\n"
+         "Settings (environment variables; an empty one is the same as unset):\n"
+         "  ZANT_DISPLAY   where the page is shown: " +
+         names_of(kDisplays) +
+         "\n"
+         "                 (auto: a window on a desktop, else the terminal, else no display)\n"
+         "  ZANT_GRAPHICS  how a terminal shows it: " +
+         names_of(kGraphics) +
+         "\n"
+         "  ZANT_ASPECT    the shape of its pixels: " +
+         names_of(kShapes) +
+         " (default 4:3)\n"
+         "  ZANT_SNAPSHOT  a file to write the last page to, as a 640 x 200 PNG\n"
+         "  NO87           shown before the page when set and not blank\n"
+         "\n"
+         "With standard input redirected its bytes are the keys, and its end ends the page;\n"
+         "with standard output redirected the page's texts go there, each line ended by CR LF.\n"
+         "\n"
+         "Exit status:\n"
+         "  0    a key ended the page, or redirected input ran out\n"
+         "  1    a run-time error was reported\n"
+         "  2    an argument or a setting was refused, or the display asked for cannot be had\n"
+         "  255  a low-level start-up failure\n";
+}
+
+std::string version_text() {
+  return std::string("zant ") + ZANT_VERSION + "\n";
+}
+
+}  // namespace zant::host

@@ -1,0 +1,28 @@
+#include "host/vt/graphics_query.hpp"
+
+#include "host/vt/kitty_image.hpp"
+
+namespace zant::host {
+
+std::string graphics_query() {
+  return kitty_support_query() + "\x1b[?2;4;0S\x1b[14t\x1b]11;?\x1b\\\x1b[c";
+}
+
+std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,
+                                                   const TerminalReplies& answers) {
+  switch (choice) {
+    case GraphicsChoice::sixel:
+      return PixelProtocol::sixel;
+    case GraphicsChoice::kitty:
+      return PixelProtocol::kitty;
+    case GraphicsChoice::cells:
+      return std::nullopt;
+    case GraphicsChoice::automatic:
+      break;
+  }
+  if (answers.kitty_graphics && answers.kitty_graphics->ok) return PixelProtocol::kitty;
+  if (answers.sixel()) return PixelProtocol::sixel;
+  return std::nullopt;
+}
+
+}  // namespace zant::host

@@ -1,0 +1,34 @@
+// The graphics query and the choice it informs: whether a terminal is to show the page
+// as pixels (sixel or kitty's graphics) or as character cells.
+//
+// The query goes out as graphics_query() and its replies are read by
+// TerminalReplyReader. `auto` then chooses kitty's graphics when its query was answered
+// OK, else sixel when DA1 lists it (4), else the cells; a forced sixel or kitty is taken
+// as it is.
+//
+// Implements [x] the query's bytes [x] the choice of pixels or cells (pure)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/vt/terminal_replies.hpp"
+
+namespace zant::host {
+
+// ZANT_GRAPHICS: how a terminal shows the page.
+enum class GraphicsChoice : std::uint8_t { automatic, sixel, kitty, cells };
+
+enum class PixelProtocol : std::uint8_t { sixel, kitty };
+
+// kitty's graphics query, XTSMGRAPHICS for the largest sixel image (CSI ? 2 ; 4 ; 0 S),
+// the text area in pixels (CSI 14 t), the background colour (OSC 11) and Primary Device
+// Attributes (CSI c) last, whose answer ends the question.
+std::string graphics_query();
+
+// How the page is to be shown: nothing for the cells.
+std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,
+                                                   const TerminalReplies& answers);
+
+}  // namespace zant::host

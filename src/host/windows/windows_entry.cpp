@@ -1,0 +1,117 @@
+// The Windows host's entry pieces and the choice of a run's devices.
+//
+//   auto       started from a console of its own (a double click, or any start that
+//              made a console for zant alone): the window, and the console is given
+//              up; started from an existing console (cmd, PowerShell, Windows
+//              Terminal): the console display; with no console at all: the window;
+//              where the one chosen cannot be had, the other, else none in a console
+//              and offscreen without one
+//   window     the window, or a failure
+//   terminal   the console display, or a failure
+//   offscreen  a colour display that shows the page to nobody
+//   none       a monochrome display without the graphics mode
+// Every display but the window takes its keys from the console.
+#include "host/entry.hpp"
+
+#include <windows.h>
+
+#include "host/run/headless_display.hpp"
+#include "host/windows/console_display.hpp"
+#include "host/windows/console_keyboard.hpp"
+#include "host/windows/console_session.hpp"
+#include "host/windows/gdi_window.hpp"
+#include "host/windows/windows_os.hpp"
+
+namespace zant::host {
+
+namespace {
+
+std::unique_ptr<KeyboardService> console_keyboard(std::shared_ptr<ConsoleSession> session) {
+  return std::make_unique<ConsoleKeyboard>(std::move(session), console_key_quirks());
+}
+
+HostDevices headless(HeadlessDisplay::Kind kind) {
+  return HostDevices{.os = std::make_unique<WindowsOperatingSystem>(),
+                     .video = std::make_unique<HeadlessDisplay>(kind),
+                     .keyboard = console_keyboard(ConsoleSession::open())};
+}
+
+Result<HostDevices> terminal() {
+  auto session = ConsoleSession::open();
+  if (!session) return Failure{"there is no console to draw on (CONOUT$)"};
+  return HostDevices{.os = std::make_unique<WindowsOperatingSystem>(),
+                     .video = std::make_unique<ConsoleDisplay>(session),
+                     .keyboard = console_keyboard(session)};
+}
+
+// The window; with `give_up_console`, the console made for zant alone goes away once
+// the window can be had.
+Result<HostDevices> window(const HostOptions& options, bool give_up_console) {
+  auto os = std::make_unique<WindowsOperatingSystem>();
+  std::unique_ptr<KeyboardService> outside;
+  if (!give_up_console) outside = console_keyboard(ConsoleSession::open());
+  Result<WindowDevices> opened = open_gdi_window(options.shape, std::move(outside));
+  if (!opened.ok()) return Failure{opened.reason()};
+  if (give_up_console) {
+    os->console_given_up();
+    FreeConsole();
+  }
+  return HostDevices{.os = std::move(os),
+                     .video = std::move(opened.value().video),
+                     .keyboard = std::move(opened.value().keyboard)};
+}
+
+// Whether the console was made for this process alone: no other process is attached.
+bool console_is_our_own() {
+  DWORD processes[2] = {};
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+bool has_console() {
+  return GetConsoleWindow() != nullptr || ConsoleSession::open() != nullptr;
+}
+
+}  // namespace
+
+void prepare_process() {
+  // No message boxes for a missing disk or a crash: a report, or an exit status.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
+std::optional<std::string> process_environment(std::string_view name) {
+  return environment_value(name);
+}
+
+bool write_process_output(std::string_view text) {
+  return write_all_to_handle(GetStdHandle(STD_OUTPUT_HANDLE), text) == 0;
+}
+
+void write_process_error(std::string_view text) {
+  (void)write_all_to_handle(GetStdHandle(STD_ERROR_HANDLE), text);
+}
+
+Result<HostDevices> open_host_devices(const HostOptions& options) {
+  switch (options.display) {
+    case DisplayChoice::offscreen:
+      return headless(HeadlessDisplay::Kind::offscreen);
+    case DisplayChoice::none:
+      return headless(HeadlessDisplay::Kind::none);
+    case DisplayChoice::terminal:
+      return terminal();
+    case DisplayChoice::window:
+      return window(options, false);
+    case DisplayChoice::automatic:
+      break;
+  }
+  const bool console = has_console();
+  if (!console || console_is_our_own()) {
+    const bool give_up = console && handle_is_console(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+                         handle_is_console(GetStdHandle(STD_INPUT_HANDLE));
+    if (Result<HostDevices> found = window(options, give_up); found.ok()) return found;
+  }
+  if (Result<HostDevices> found = terminal(); found.ok()) return found;
+  // No display at all (a service, a scheduled task): the texts go to the standard output.
+  return headless(console ? HeadlessDisplay::Kind::none : HeadlessDisplay::Kind::offscreen);
+}
+
+}  // namespace zant::host

@@ -1,0 +1,2 @@
+// A pure room reaching the operating system.
+#include <termios.h>

@@ -1,0 +1,104 @@
+#include "host/run/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zant::host {
+namespace {
+
+
+Result<ProgramOptions> read(std::vector<std::string_view> arguments,
+                            std::map<std::string, std::string> environment) {
+  return read_program_options(arguments, [&](std::string_view name) -> std::optional<std::string> {
+    const auto found = environment.find(std::string(name));
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  });
+}
+
+// Every setting: its values, its default when unset and when empty, and a refusal that
+// names the setting, the value and what it takes, in one line.
+TEST(ProgramOptions, ReadEverySettingTheSameWay) {
+  struct Case {
+    std::map<std::string, std::string> environment;
+    DisplayChoice display;
+    PixelShape shape;
+    GraphicsChoice graphics;
+  };
+  const Case accepted[] = {
+      {{}, DisplayChoice::automatic, PixelShape::tall, GraphicsChoice::automatic},
+      {{{"ZANT_DISPLAY", ""}, {"ZANT_ASPECT", ""}, {"ZANT_GRAPHICS", ""}},
+       DisplayChoice::automatic, PixelShape::tall, GraphicsChoice::automatic},
+      {{{"ZANT_DISPLAY", "window"}}, DisplayChoice::window, PixelShape::tall,
+       GraphicsChoice::automatic},
+      {{{"ZANT_DISPLAY", "terminal"}, {"ZANT_GRAPHICS", "kitty"}}, DisplayChoice::terminal,
+       PixelShape::tall, GraphicsChoice::kitty},
+      {{{"ZANT_DISPLAY", "offscreen"}, {"ZANT_ASPECT", "square"}}, DisplayChoice::offscreen,
+       PixelShape::square, GraphicsChoice::automatic},
+      {{{"ZANT_DISPLAY", "none"}, {"ZANT_ASPECT", "4:3"}, {"ZANT_GRAPHICS", "cells"}},
+       DisplayChoice::none, PixelShape::tall, GraphicsChoice::cells},
+      {{{"ZANT_DISPLAY", "auto"}, {"ZANT_GRAPHICS", "sixel"}}, DisplayChoice::automatic,
+       PixelShape::tall, GraphicsChoice::sixel},
+  };
+  for (const Case& c : accepted) {
+    const Result<ProgramOptions> got = read({}, c.environment);
+    ASSERT_TRUE(got.ok()) << got.reason();
+    EXPECT_EQ(got.value().request, Request::run);
+    EXPECT_EQ(got.value().host.display, c.display);
+    EXPECT_EQ(got.value().host.shape, c.shape);
+    EXPECT_EQ(got.value().host.graphics, c.graphics);
+  }
+
+  const std::pair<std::string, std::string> refused[] = {
+      {"ZANT_DISPLAY", "windows"}, {"ZANT_DISPLAY", "AUTO"},    {"ZANT_DISPLAY", " auto"},
+      {"ZANT_ASPECT", "bogus"},    {"ZANT_ASPECT", "4x3"},      {"ZANT_GRAPHICS", "iterm"},
+      {"ZANT_GRAPHICS", "Sixel"},
+  };
+  for (const auto& [name, value] : refused) {
+    const Result<ProgramOptions> got = read({}, {{name, value}});
+    ASSERT_FALSE(got.ok()) << name << "=" << value;
+    EXPECT_NE(got.reason().find(name), std::string::npos) << got.reason();
+    EXPECT_NE(got.reason().find("'" + value + "'"), std::string::npos) << got.reason();
+    EXPECT_NE(got.reason().find("use "), std::string::npos) << got.reason();
+    EXPECT_EQ(got.reason().find('\n'), std::string::npos) << got.reason();
+  }
+}
+
+TEST(ProgramOptions, TakeTheSnapshotPathAsItIs) {
+  EXPECT_EQ(read({}, {}).value().host.snapshot_path, std::nullopt);
+  EXPECT_EQ(read({}, {{"ZANT_SNAPSHOT", ""}}).value().host.snapshot_path, std::nullopt);
+  EXPECT_EQ(read({}, {{"ZANT_SNAPSHOT", " a b.png"}}).value().host.snapshot_path, " a b.png");
+}
+
+// --help and --version are answered whatever the settings say; anything else on the
+// command line is refused, since the page takes no arguments.
+TEST(ProgramOptions, AnswerHelpAndVersionAndRefuseOtherArguments) {
+  const std::map<std::string, std::string> broken{{"ZANT_DISPLAY", "bogus"}};
+  EXPECT_EQ(read({"--help"}, broken).value().request, Request::help);
+  EXPECT_EQ(read({"-h"}, {}).value().request, Request::help);
+  EXPECT_EQ(read({"--version"}, broken).value().request, Request::version);
+  EXPECT_EQ(read({"--version", "--help"}, {}).value().request, Request::help);
+
+  for (const std::string_view argument : {"foo", "-", "--", "--helpme", "-v", ""}) {
+    const Result<ProgramOptions> got = read({argument}, {});
+    ASSERT_FALSE(got.ok()) << argument;
+    EXPECT_NE(got.reason().find("'" + std::string(argument) + "'"), std::string::npos);
+    EXPECT_EQ(got.reason().find('\n'), std::string::npos);
+  }
+  EXPECT_FALSE(read({"--help", "foo"}, {}).ok()) << "a wrong argument is refused even beside --help";
+}
+
+TEST(ProgramOptions, VersionAndUsageNameTheProgram) {
+  EXPECT_EQ(version_text().rfind("zant ", 0), 0u);
+  EXPECT_EQ(version_text().back(), '\n');
+  for (const char* mentioned : {"--help", "--version", "ZANT_DISPLAY", "ZANT_GRAPHICS",
+                                "ZANT_ASPECT", "ZANT_SNAPSHOT", "NO87", "Exit status"}) {
+    EXPECT_NE(usage_text().find(mentioned), std::string::npos) << mentioned;
+  }
+}
+
+}  // namespace
+}  // namespace zant::host

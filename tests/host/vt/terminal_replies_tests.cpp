@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/vt/terminal_replies.hpp"
+
+namespace zant::host {
+
+// Readable failures.
+void PrintTo(const TerminalReply& reply, std::ostream* out) {
+  *out << "kind " << static_cast<int>(reply.kind) << " after " << reply.key_bytes_before
+       << " key bytes: " << ::testing::PrintToString(reply.bytes);
+}
+
+namespace {
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct Outcome {
+  std::string key_bytes;  // what went out as keys, the held bytes released at the end
+  std::vector<TerminalReply> replies;
+  TerminalReplies answers;
+  bool question_over = false;
+  bool pending_at_end = false;
+};
+
+// Feeds `input` in the pieces that end at `cuts` (ascending offsets), then releases
+// whatever is held, as the caller does after the terminal's silence.
+Outcome read_in_pieces(std::string_view input, const std::vector<std::size_t>& cuts) {
+  TerminalReplyReader reader;
+  std::vector<std::uint8_t> keys;
+  Outcome outcome;
+  std::size_t at = 0;
+  for (const std::size_t cut : cuts) {
+    reader.feed(bytes_of(input.substr(at, cut - at)), keys, &outcome.replies);
+    at = cut;
+  }
+  reader.feed(bytes_of(input.substr(at)), keys, &outcome.replies);
+  outcome.pending_at_end = reader.pending();
+  reader.release_pending(keys);
+  EXPECT_FALSE(reader.pending());
+  outcome.key_bytes.assign(keys.begin(), keys.end());
+  outcome.answers = reader.answers();
+  outcome.question_over = reader.question_over();
+  return outcome;
+}
+
+Outcome read_whole(std::string_view input) {
+  return read_in_pieces(input, {});
+}
+
+// The key bytes with the answers put back where they stood: the input, when nothing was
+// lost or invented.
+std::string put_together(const Outcome& outcome) {
+  std::string joined;
+  std::size_t keys_taken = 0;
+  for (const TerminalReply& reply : outcome.replies) {
+    joined += outcome.key_bytes.substr(keys_taken, reply.key_bytes_before - keys_taken);
+    keys_taken = reply.key_bytes_before;
+    joined += reply.bytes;
+  }
+  return joined + outcome.key_bytes.substr(keys_taken);
+}
+
+// The same outcome whether the input comes whole, byte by byte, or cut in two at any
+// byte; and the input is the key bytes and the answers put together.
+void expect_split_makes_no_difference(std::string_view input, const char* what) {
+  const Outcome whole = read_whole(input);
+  EXPECT_EQ(put_together(whole), input) << what;
+  std::vector<std::size_t> every_byte;
+  for (std::size_t i = 1; i < input.size(); ++i) every_byte.push_back(i);
+  const Outcome bytewise = read_in_pieces(input, every_byte);
+  EXPECT_EQ(bytewise.key_bytes, whole.key_bytes) << what << ", byte by byte";
+  EXPECT_EQ(bytewise.replies, whole.replies) << what << ", byte by byte";
+  for (std::size_t cut = 1; cut < input.size(); ++cut) {
+    const Outcome split = read_in_pieces(input, {cut});
+    ASSERT_EQ(split.key_bytes, whole.key_bytes) << what << ", cut at " << cut;
+    ASSERT_EQ(split.replies, whole.replies) << what << ", cut at " << cut;
+  }
+}
+
+struct TerminalCase {
+  const char* terminal;
+  std::string answer;  // what it answered to the display's question
+  bool kitty_ok;
+  std::vector<int> device_attributes;
+  bool sixel;
+  std::optional<PixelSize> sixel_area;
+  std::optional<PixelSize> text_area;
+};
+
+// What terminals answered to the question (kitty query, XTSMGRAPHICS, CSI 14 t, DA1).
+// Recorded by running them here under Xvfb, each at its default window size, unless
+// marked otherwise. A wrong reader misses an answer, takes a byte of one for a key, or
+// reads a size the wrong way round.
+const std::vector<TerminalCase>& terminal_cases() {
+  static const std::vector<TerminalCase> all = {
+      // xterm 379 as a VT340: XTSMGRAPHICS grants its window (80 x 24 cells of 6 x 13);
+      // CSI 14 t is unanswered, since window operations are off by default.
+      {"xterm -ti vt340",
+       "\x1b[?2;0;480;312S\x1b[?63;1;2;4;6;9;15;16;22;28c",
+       false,
+       {63, 1, 2, 4, 6, 9, 15, 16, 22, 28},
+       true,
+       PixelSize{480, 312},
+       std::nullopt},
+      // xterm 379 as Debian starts it (a VT420): no sixel, XTSMGRAPHICS refused.
+      {"xterm",
+       "\x1b[?2;3S\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+       false,
+       {64, 1, 2, 6, 9, 15, 16, 17, 18, 21, 22, 28},
+       false,
+       std::nullopt,
+       std::nullopt},
+      // kitty 0.26.5: the graphics answer; XTSMGRAPHICS is not known; DA1 ends in ";".
+      {"kitty",
+       "\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c",
+       true,
+       {62, 0},
+       false,
+       std::nullopt,
+       PixelSize{639, 396}},
+      // mlterm 3.9.0 answers the sixel area question as item 1, refused.
+      {"mlterm",
+       "\x1b[?1;3;0S\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
+       false,
+       {63, 1, 2, 3, 4, 6, 7, 15, 18, 22, 29},
+       true,
+       std::nullopt,
+       PixelSize{800, 456}},
+      // tmux 3.3a answers DA1 itself and nothing else.
+      {"tmux", "\x1b[?1;2c", false, {1, 2}, false, std::nullopt, std::nullopt},
+      // foot 1.13.1 (under weston on Xvfb).
+      {"foot",
+       "\x1b[?2;0;693;462S\x1b[4;462;693t\x1b[?62;4;22c",
+       false,
+       {62, 4, 22},
+       true,
+       PixelSize{693, 462},
+       PixelSize{693, 462}},
+      // Not run here: VTE's DA1 as GNOME Terminal gives it, WezTerm's and Windows
+      // Terminal's (1.22, with sixel) as their sources write them.
+      {"VTE", "\x1b[?65;1;9c", false, {65, 1, 9}, false, std::nullopt, std::nullopt},
+      {"WezTerm",
+       "\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c",
+       true,
+       {65, 4, 6, 18, 22},
+       true,
+       std::nullopt,
+       std::nullopt},
+      {"Windows Terminal",
+       "\x1b[?61;4;6;7;14;21;22;23;24;28;32;42c",
+       false,
+       {61, 4, 6, 7, 14, 21, 22, 23, 24, 28, 32, 42},
+       true,
+       std::nullopt,
+       std::nullopt},
+  };
+  return all;
+}
+
+TEST(TerminalReplies, ReadsWhatRealTerminalsAnswer) {
+  for (const TerminalCase& c : terminal_cases()) {
+    const Outcome outcome = read_whole(c.answer);
+    EXPECT_EQ(outcome.key_bytes, "") << c.terminal;
+    EXPECT_TRUE(outcome.question_over) << c.terminal;
+    EXPECT_FALSE(outcome.pending_at_end) << c.terminal;
+    EXPECT_EQ(outcome.answers.kitty_graphics.has_value() && outcome.answers.kitty_graphics->ok,
+              c.kitty_ok)
+        << c.terminal;
+    EXPECT_EQ(outcome.answers.device_attributes, c.device_attributes) << c.terminal;
+    EXPECT_EQ(outcome.answers.sixel(), c.sixel) << c.terminal;
+    EXPECT_EQ(outcome.answers.sixel_area, c.sixel_area) << c.terminal;
+    EXPECT_EQ(outcome.answers.text_area, c.text_area) << c.terminal;
+  }
+}
+
+TEST(TerminalReplies, AnswersSplitAtAnyByteAreTheSame) {
+  for (const TerminalCase& c : terminal_cases()) {
+    expect_split_makes_no_difference(c.answer, c.terminal);
+  }
+}
+
+TEST(TerminalReplies, KittysAnswerGivesItsImageIdAndMessage) {
+  const Outcome ok = read_whole("\x1b_Gi=2009;OK\x1b\\");
+  EXPECT_EQ(ok.answers.kitty_graphics, (KittyGraphicsAnswer{2009, true, "OK"}));
+  EXPECT_FALSE(ok.question_over);
+  const Outcome refused = read_whole("\x1b_Gi=2009,p=1;ENOENT:no such image\x1b\\");
+  EXPECT_EQ(refused.answers.kitty_graphics,
+            (KittyGraphicsAnswer{2009, false, "ENOENT:no such image"}));
+}
+
+// Keys typed while the question is out. A wrong reader swallows a key that begins like
+// an answer, hands out the answer's bytes as keys, or changes the keys' order.
+TEST(TerminalReplies, KeysBeforeBetweenAndAfterTheAnswersComeOutInOrder) {
+  const std::string kitty = "\x1b_Gi=31;OK\x1b\\";
+  const std::string area = "\x1b[?2;0;1000;1000S";
+  const std::string pixels = "\x1b[4;504;800t";
+  const std::string da1 = "\x1b[?62;4;22c";
+  const std::string input =
+      "a" + kitty + "\x1b[A" + area + "\x1b" + pixels + "\x1b[4~" + da1 + "q\x1b[1;5C";
+  const Outcome outcome = read_whole(input);
+  EXPECT_EQ(outcome.key_bytes, "a\x1b[A\x1b\x1b[4~q\x1b[1;5C");
+  ASSERT_EQ(outcome.replies.size(), 4u);
+  EXPECT_EQ(outcome.replies[0], (TerminalReply{ReplyKind::kitty_graphics, 1, kitty}));
+  EXPECT_EQ(outcome.replies[1], (TerminalReply{ReplyKind::graphics_attributes, 4, area}));
+  EXPECT_EQ(outcome.replies[2], (TerminalReply{ReplyKind::text_area, 5, pixels}));
+  EXPECT_EQ(outcome.replies[3], (TerminalReply{ReplyKind::device_attributes, 9, da1}));
+  EXPECT_EQ(outcome.answers.sixel_area, (PixelSize{1000, 1000}));
+  EXPECT_EQ(outcome.answers.text_area, (PixelSize{800, 504}));
+  EXPECT_TRUE(outcome.question_over);
+  expect_split_makes_no_difference(input, "keys among the answers");
+}
+
+struct KeysCase {
+  std::string input;
+  const char* what;
+};
+
+// Sequences that begin like an answer and are none: all of them are key bytes, and the
+// reader is ready for the next answer. A wrong reader drops them, holds them for ever,
+// or takes one for an answer.
+TEST(TerminalReplies, WhatIsNoAnswerComesOutAsKeyBytes) {
+  const KeysCase cases[] = {
+      {"\x1b[A", "an arrow key"},
+      {"\x1b[4~", "End, vt220 style: CSI 4 without ;"},
+      {"\x1b[42~", "CSI 42 ~"},
+      {"\x1b[4;5t", "CSI 4 t with two numbers"},
+      {"\x1b[4;1;2;3t", "CSI 4 t with four numbers"},
+      {"\x1b[4;5;6u", "CSI 4 ; ; with another final"},
+      {"\x1b[?1;2$y", "a mode report, not asked"},
+      {"\x1b[?62;4\x03", "a cut-off DA1, then Ctrl+C"},
+      {"\x1b[<0;10;5M", "a mouse report"},
+      {"\x1bOP", "F1"},
+      {"\x1b_a", "Alt+_, then a"},
+      {"\x1b_Gi=31;OK\r", "kitty's answer cut by Enter"},
+      {"\x1b_Gi=31;OK\x1b[A", "kitty's answer cut by an arrow key"},
+      {"\x1b\x1b[A", "Alt+Up as ESC ESC [ A"},
+      {"\x1b[?" + std::string(600, '1') + "c", "a DA1 longer than any answer"},
+      {"\x1b_G" + std::string(1000, 'x') + "\x1b\\", "an APC longer than any answer"},
+      {"\xc3\xa9\x7f\t", "UTF-8, Delete, Tab"},
+      {"\x1b]", "Alt+]"},
+      {"\x1b]a", "Alt+], then a"},
+      {"\x1b]12;rgb:0/0/0\x1b\\", "an OSC that was not asked for"},
+      {"\x1b]11;rgb:0000/0000/0000\r", "the background's answer cut by Enter"},
+      {"\x1b]11;" + std::string(600, '0') + "\a", "an OSC longer than any answer"},
+  };
+  for (const KeysCase& c : cases) {
+    const Outcome outcome = read_whole(c.input);
+    EXPECT_EQ(outcome.key_bytes, c.input) << c.what;
+    EXPECT_TRUE(outcome.replies.empty()) << c.what;
+    // Whatever came before, the next answer is recognised.
+    const Outcome then = read_whole(c.input + "\x1b[?1;2c");
+    EXPECT_EQ(then.key_bytes, c.input) << c.what << ", then DA1";
+    EXPECT_TRUE(then.question_over) << c.what << ", then DA1";
+    expect_split_makes_no_difference(c.input + "\x1b[?1;2c", c.what);
+  }
+}
+
+// An ESC that cuts a possible answer short may begin a real one: a wrong reader hands
+// out the real answer as keys with the cut one.
+TEST(TerminalReplies, AnEscapeThatCutsAnAnswerShortMayBeginTheNext) {
+  const std::string inputs[] = {"\x1b_Gi=31\x1b[?1;2c", "\x1b[?6\x1b[?1;2c", "\x1b\x1b[?1;2c",
+                                "\x1b_Gi=31;OK\x1b\x1b[?1;2c"};
+  for (const std::string& input : inputs) {
+    const Outcome outcome = read_whole(input);
+    EXPECT_EQ(outcome.key_bytes, input.substr(0, input.size() - 7)) << input;
+    EXPECT_TRUE(outcome.question_over) << input;
+    expect_split_makes_no_difference(input, "a cut answer, then DA1");
+  }
+}
+
+// A terminal that answers nothing: the keys pass, the question is never over (the
+// caller's time-out ends it), and a final ESC waits for release_pending().
+TEST(TerminalReplies, WithoutAnswersKeysPassAndAnEscapeWaitsForTheSilence) {
+  TerminalReplyReader reader;
+  std::vector<std::uint8_t> keys;
+  reader.feed(bytes_of("ab\x1b"), keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "ab");
+  EXPECT_TRUE(reader.pending());
+  reader.feed(bytes_of("["), keys);
+  EXPECT_TRUE(reader.pending());
+  reader.release_pending(keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "ab\x1b[");
+  EXPECT_FALSE(reader.pending());
+  EXPECT_FALSE(reader.question_over());
+  EXPECT_FALSE(reader.answers().kitty_graphics.has_value());
+  EXPECT_FALSE(reader.answers().sixel());
+}
+
+struct BackgroundCase {
+  std::string answer;
+  std::optional<RgbColour> colour;
+  bool black;
+  const char* what;
+};
+
+// The background colour, as xterm, kitty and mlterm answer it (four hex digits a part,
+// ended by ST), and in the other forms the syntax allows: fewer digits, either case, BEL
+// at the end. A wrong reader takes white for black, reads a part of two digits as a
+// small 16-bit value, or takes a reply it cannot read for black.
+TEST(TerminalReplies, ReadsTheBackgroundColour) {
+  const BackgroundCase cases[] = {
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\", RgbColour{0, 0, 0}, true, "black, as xterm -bg black"},
+      {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", RgbColour{0xFFFF, 0xFFFF, 0xFFFF}, false,
+       "white, as xterm and mlterm start"},
+      {"\x1b]11;rgb:00/00/00\a", RgbColour{0, 0, 0}, true, "two digits, BEL"},
+      {"\x1b]11;rgb:FF/80/0\a", RgbColour{0xFFFF, 0x8080, 0}, false, "two, two and one"},
+      {"\x1b]11;rgb:1d1d/1f1f/2121\x1b\\", RgbColour{0x1D1D, 0x1F1F, 0x2121}, false,
+       "nearly black is not black"},
+      {"\x1b]11;rgb:0000/0000/0001\x1b\\", RgbColour{0, 0, 1}, false, "the least blue"},
+      {"\x1b]11;rgb:00000/0/0\x1b\\", std::nullopt, false, "five digits"},
+      {"\x1b]11;rgb:0/0\x1b\\", std::nullopt, false, "two parts"},
+      {"\x1b]11;#000000\x1b\\", std::nullopt, false, "another form"},
+      {"\x1b]11;rgb:g/0/0\x1b\\", std::nullopt, false, "not hex"},
+  };
+  for (const BackgroundCase& c : cases) {
+    const Outcome outcome = read_whole(c.answer + "\x1b[?62;c");
+    EXPECT_EQ(outcome.key_bytes, "") << c.what;
+    ASSERT_EQ(outcome.replies.size(), 2u) << c.what;
+    EXPECT_EQ(outcome.replies[0].kind, ReplyKind::background_colour) << c.what;
+    EXPECT_EQ(outcome.answers.background, c.colour) << c.what;
+    EXPECT_EQ(outcome.answers.background_black(), c.black) << c.what;
+    expect_split_makes_no_difference(c.answer + "\x1b[?62;c", c.what);
+  }
+  EXPECT_FALSE(read_whole("\x1b[?62;c").answers.background_black()) << "no answer: not black";
+}
+
+// Numbers no terminal sends do not overflow; a later answer replaces an earlier one.
+TEST(TerminalReplies, HugeNumbersStayBoundedAndTheLatestAnswerCounts) {
+  const Outcome outcome =
+      read_whole("\x1b[4;99999999999999;7t\x1b[4;480;640t\x1b[?2;0;99999999999;1S");
+  EXPECT_EQ(outcome.answers.text_area, (PixelSize{640, 480}));
+  ASSERT_TRUE(outcome.answers.sixel_area.has_value());
+  EXPECT_GT(outcome.answers.sixel_area->width_px, 0);
+  EXPECT_EQ(outcome.replies.size(), 3u);
+}
+
+// Arbitrary bytes from the alphabet of answers: nothing lost, nothing invented, and
+// reading byte by byte gives the same as reading at once.
+TEST(TerminalReplies, ArbitraryBytesAreKeysAndAnswersAndNothingElse) {
+  std::mt19937 random(20090922);
+  const std::string alphabet = "\x1b[]_G?;4ctS\\iOK=0123456789\x03\rA~";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 40);
+  for (int round = 0; round < 5000; ++round) {
+    std::string input;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) input.push_back(alphabet[pick(random)]);
+    const Outcome whole = read_whole(input);
+    ASSERT_EQ(put_together(whole), input) << "round " << round;
+    std::vector<std::size_t> every_byte;
+    for (std::size_t i = 1; i < input.size(); ++i) every_byte.push_back(i);
+    const Outcome bytewise = read_in_pieces(input, every_byte);
+    ASSERT_EQ(bytewise.key_bytes, whole.key_bytes) << "round " << round;
+    ASSERT_EQ(bytewise.replies, whole.replies) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace zant::host
