@@ -94,8 +94,13 @@
     }
   }
 
+  // The page's state for whoever watches it (the tests): running, waiting (with the
+  // number of waits so far) or ended (with the status).
   function setState(state) {
     document.body.dataset.state = state;
+    if (state === 'waiting') {
+      document.body.dataset.waits = String(Number(document.body.dataset.waits || 0) + 1);
+    }
   }
 
   // The imports of one instance; `keys` answers take_key and wait, `dates` today.
