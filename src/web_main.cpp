@@ -1,7 +1,6 @@
-// The exports of zant.wasm: one run of the program on the page, and the page's
-// letterbox rule for the script's own use.
+// zant.wasm's entry, as main.cpp is the program's: the page's script calls zant_run
+// with its settings, which opens the web host's devices and runs the Calendar on them.
 #include "calendar/calendar.hpp"
-#include "host/page/page_geometry.hpp"
 #include "host/web/page_devices.hpp"
 #include "runtime/start_up.hpp"
 
@@ -23,22 +22,4 @@ extern "C" __attribute__((export_name("zant_run"))) int zant_run(int no_graphics
   zant::host::web::PageKeyboard keyboard(screen);
   zant::Platform platform{os, video, keyboard};
   return zant::start_up(platform, zant::kCalendarModule);
-}
-
-// One side of the page's letterboxed rectangle on a canvas: 0 x, 1 y, 2 width, 3 height.
-extern "C" __attribute__((export_name("zant_page_rect"))) int zant_page_rect(int width_px,
-                                                                             int height_px,
-                                                                             int square, int side) {
-  const zant::host::PixelRect rect =
-      zant::host::page_rect_in_window({width_px, height_px}, shape_of(square));
-  switch (side) {
-    case 0:
-      return rect.x_px;
-    case 1:
-      return rect.y_px;
-    case 2:
-      return rect.width_px;
-    default:
-      return rect.height_px;
-  }
 }
