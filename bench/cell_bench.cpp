@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "support/host/cell_reading_reference.hpp"
 #include "host/page/cell_reading.hpp"
 #include "pc/font.hpp"
 #include "support/fake_platform.hpp"
+#include "support/host/cell_reading_reference.hpp"
 #include "support/run_program.hpp"
 
 namespace zant::host {

@@ -2,10 +2,10 @@
 // stepped line, the page's frame, and a filled screen.
 #include <benchmark/benchmark.h>
 
+#include "runtime/run.hpp"
 #include "screen/lines.hpp"
 #include "screen/screen_mode.hpp"
 #include "support/fake_platform.hpp"
-#include "runtime/run.hpp"
 
 namespace zant::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "support/host/graphics_test_pages.hpp"
 #include "host/page/graphics_fit.hpp"
 #include "host/vt/kitty_image.hpp"
 #include "host/vt/sixel_encoder.hpp"
+#include "support/host/graphics_test_pages.hpp"
 #include "support/host/sixel_decoding.hpp"
 
 #if ZANT_HAVE_LIBSIXEL

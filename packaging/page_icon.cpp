@@ -40,7 +40,8 @@ std::vector<std::uint8_t> icon_pixels(const zant::Raster& page, int size) {
   using zant::host::PixelRect;
   const PixelRect place =
       zant::host::page_rect_in_window({size, size}, zant::host::PixelShape::tall);
-  std::vector<std::uint8_t> pixels(2 * static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> pixels(2 * static_cast<std::size_t>(size) *
+                                   static_cast<std::size_t>(size));
   for (int y = place.y_px; y < place.y_px + place.height_px; ++y) {
     for (int x = place.x_px; x < place.x_px + place.width_px; ++x) {
       int lit = 0;
@@ -91,8 +92,8 @@ std::vector<std::uint8_t> windows_icon(const zant::Raster& page) {
     const int size = kWindowsIconSizes[i];
     out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));  // 0 stands for 256
     out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
-    out.push_back(0);   // no palette
-    out.push_back(0);   // reserved
+    out.push_back(0);     // no palette
+    out.push_back(0);     // reserved
     append_u16(out, 1);   // planes
     append_u16(out, 32);  // bits a pixel
     append_u32(out, images[i].size());
@@ -105,7 +106,8 @@ std::vector<std::uint8_t> windows_icon(const zant::Raster& page) {
 
 bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!bytes.empty() && out) return true;
   std::fprintf(stderr, "zant_page_icon: cannot write %s\n", path.string().c_str());
   return false;
@@ -131,5 +133,6 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(directory);
     if (!write_file(directory / "zant.png", icon_png(*machine.page, size))) return 1;
   }
-  return write_file(std::filesystem::path(argv[1]) / "zant.ico", windows_icon(*machine.page)) ? 0 : 1;
+  return write_file(std::filesystem::path(argv[1]) / "zant.ico", windows_icon(*machine.page)) ? 0
+                                                                                              : 1;
 }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "calendar/calendar.hpp"
+#include "host/entry.hpp"
 #include "host/run/host_platform.hpp"
 #include "host/run/options.hpp"
-#include "host/entry.hpp"
 #include "runtime/start_up.hpp"
 
 namespace {

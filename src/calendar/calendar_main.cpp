@@ -1,9 +1,9 @@
 // The sixteen steps of the page, in their fixed order.
 #include "calendar/calendar.hpp"
-#include "screen/screen_mode.hpp"
-#include "screen/text_output.hpp"
 #include "runtime/run.hpp"
 #include "runtime/run_end.hpp"
+#include "screen/screen_mode.hpp"
+#include "screen/text_output.hpp"
 
 namespace zant {
 

@@ -4,9 +4,9 @@
 #include <compare>
 
 #include "calendar/calendar.hpp"
+#include "runtime/run.hpp"
 #include "screen/text_output.hpp"
 #include "system/reals.hpp"
-#include "runtime/run.hpp"
 #include "system/string_functions.hpp"
 
 namespace zant {

@@ -266,6 +266,8 @@ constexpr std::array<Glyph, 256> kFont = {{
 
 }  // namespace
 
-const Glyph& glyph_of(std::uint8_t code) { return kFont[code]; }
+const Glyph& glyph_of(std::uint8_t code) {
+  return kFont[code];
+}
 
 }  // namespace zant

@@ -21,10 +21,4 @@ void Raster::fill_pixel_run(int y_px, int x_first_px, int x_last_px, int colour)
   write_masked(bytes_[last_byte], tail_mask, colour);
 }
 
-std::uint64_t Raster::cell_pixels(int row, int column) const {
-  std::uint64_t bits = 0;
-  for (int line = 0; line < kCellPx; ++line) bits = (bits << 8) | eight_pixels(row * kCellPx + line, column);
-  return bits;
-}
-
 }  // namespace zant

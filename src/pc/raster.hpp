@@ -19,7 +19,8 @@ inline constexpr int kScreenHeightPx = 200;
 class Raster {
  public:
   static constexpr int kBytesPerRow = kScreenWidthPx / 8;
-  static constexpr std::size_t kSizeBytes = static_cast<std::size_t>(kBytesPerRow) * kScreenHeightPx;
+  static constexpr std::size_t kSizeBytes =
+      static_cast<std::size_t>(kBytesPerRow) * kScreenHeightPx;
 
   // One pixel (x 0 to 639, y 0 to 199): 0 or 1.
   int pixel(int x_px, int y_px) const {
@@ -34,11 +35,9 @@ class Raster {
 
   // The eight pixels of pixel line y under text column `column` (0 to 79).
   std::uint8_t eight_pixels(int y_px, int column) const { return bytes_[at(y_px, column)]; }
-  void set_eight_pixels(int y_px, int column, std::uint8_t bits) { bytes_[at(y_px, column)] = bits; }
-  // The 64 pixels of the text cell at `row`, `column` (0-based), line by line from the
-  // top, bit 63 the top-left pixel.
-  std::uint64_t cell_pixels(int row, int column) const;
-
+  void set_eight_pixels(int y_px, int column, std::uint8_t bits) {
+    bytes_[at(y_px, column)] = bits;
+  }
   // The bytes of one pixel line, and of `count` consecutive lines from `y_px` on.
   std::span<std::uint8_t, kBytesPerRow> row(int y_px) {
     return std::span<std::uint8_t, kBytesPerRow>(bytes_.data() + at(y_px, 0), kBytesPerRow);

@@ -29,9 +29,7 @@ class ForwardingOperatingSystem : public OperatingSystem {
     return inner_.write_standard_output(bytes);
   }
   void write_diagnostic(std::string_view bytes) override { inner_.write_diagnostic(bytes); }
-  bool prepare_x87_setup(bool emulation) override {
-    return inner_.prepare_x87_setup(emulation);
-  }
+  bool prepare_x87_setup(bool emulation) override { return inner_.prepare_x87_setup(emulation); }
   void pause_before_key_prompt() override { inner_.pause_before_key_prompt(); }
 
  protected:

@@ -14,7 +14,7 @@ namespace zant {
 class NullOperatingSystem : public OperatingSystem {
  public:
   // A system new enough for every program of the PC's time.
-  OsVersion version() override { return OsVersion{6, 22}; }
+  OsVersion version() override { return kHostOsVersion; }
   std::optional<std::string> environment_variable(std::string_view name) override {
     (void)name;
     return std::nullopt;

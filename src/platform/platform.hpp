@@ -24,6 +24,10 @@ struct OsVersion {
   std::uint8_t minor = 0;
 };
 
+// The version every host reports: that of the last MS-DOS, 6.22, which the program
+// takes as new enough.
+inline constexpr OsVersion kHostOsVersion{6, 22};
+
 struct CalendarDate {
   int year = 0;
   int month = 1;  // 1 to 12

@@ -135,8 +135,9 @@ std::int64_t limited_quotient(ScreenServices& run, CallSite site, std::int64_t d
 // Where the segment from P to Q crosses the edge `edge` of the axis that P is outside of:
 // the other coordinate, P's plus delta x d / D rounded to nearest, halves away from zero.
 // Since d / D lies in (0, 1], the result lies between P's and Q's other coordinates.
-std::int32_t cut_coordinate(ScreenServices& run, CallSite site, std::int32_t p_axis, std::int32_t p_other,
-                            std::int32_t q_axis, std::int32_t q_other, std::int32_t edge) {
+std::int32_t cut_coordinate(ScreenServices& run, CallSite site, std::int32_t p_axis,
+                            std::int32_t p_other, std::int32_t q_axis, std::int32_t q_other,
+                            std::int32_t edge) {
   const std::int64_t divisor = std::int64_t{q_axis} - p_axis;
   const std::int64_t distance = std::int64_t{edge} - p_axis;
   const std::int64_t delta = std::int64_t{q_other} - p_other;

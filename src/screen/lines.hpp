@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "system/call_site.hpp"
 #include "pc/types.hpp"
+#include "system/call_site.hpp"
 
 namespace zant {
 
@@ -66,8 +66,8 @@ void draw_line(ScreenServices& run, CallSite site, std::optional<LinePoint> firs
                Integer colour = kDefaultLineColour, Integer style = kSolidLineStyle,
                Integer kind = 0);
 
-inline void draw_line(ScreenServices& run, CallSite site, std::optional<LinePoint> first, LinePoint second,
-                      Integer colour, Integer style, LineKind kind) {
+inline void draw_line(ScreenServices& run, CallSite site, std::optional<LinePoint> first,
+                      LinePoint second, Integer colour, Integer style, LineKind kind) {
   draw_line(run, site, first, second, colour, style, static_cast<Integer>(kind));
 }
 

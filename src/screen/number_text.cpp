@@ -75,10 +75,12 @@ std::string format_single(Single value) {
   // A whole number of at most seven digits is its own seven-digit rounding: its plain
   // form is just its decimal digits. The page prints only such numbers.
   const float magnitude = std::fabs(value);
-  if (magnitude < 1e7f && magnitude == std::trunc(magnitude)) {
+  // (Below 1e7 the conversion to an integer is exact, and so is the test of wholeness by
+  // it, with no call into the maths library.)
+  if (magnitude < 1e7f && magnitude == static_cast<float>(static_cast<std::uint32_t>(magnitude))) {
     char digits[8];
-    const auto end = std::to_chars(digits, digits + sizeof digits,
-                                   static_cast<std::uint32_t>(magnitude)).ptr;
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(magnitude)).ptr;
     return text.append(digits, end);
   }
 

@@ -1,8 +1,8 @@
 // Entering the graphics mode and clearing the screen.
 #pragma once
 
-#include "system/call_site.hpp"
 #include "pc/types.hpp"
+#include "system/call_site.hpp"
 
 namespace zant {
 

@@ -113,7 +113,8 @@ void print_number(ScreenServices& run, CallSite site, Single value) {
   write_item(run, site, format_single(value) + " ");
 }
 
-void locate(ScreenServices& run, CallSite site, std::optional<Integer> row, std::optional<Integer> column) {
+void locate(ScreenServices& run, CallSite site, std::optional<Integer> row,
+            std::optional<Integer> column) {
   take_over_screen(run);
   const auto within = [](std::optional<Integer> value, int low, int high) {
     return !value || (*value >= low && *value <= high);

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/types.hpp"
 #include "system/call_site.hpp"
 #include "system/temporary_strings.hpp"
-#include "pc/types.hpp"
 
 namespace zant {
 
@@ -34,6 +34,7 @@ void print_number(ScreenServices& run, CallSite site, Single value);
 // Moves the text cursor; an absent argument keeps the current row or column. Error 5,
 // with the cursor unchanged, for a value outside 0 to 255, a row outside 1 to 25 or a
 // column outside 1 to 80 (tested in that order).
-void locate(ScreenServices& run, CallSite site, std::optional<Integer> row, std::optional<Integer> column);
+void locate(ScreenServices& run, CallSite site, std::optional<Integer> row,
+            std::optional<Integer> column);
 
 }  // namespace zant

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "system/error_code.hpp"
 #include "pc/types.hpp"
+#include "system/error_code.hpp"
 
 namespace zant {
 

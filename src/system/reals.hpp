@@ -7,8 +7,8 @@
 
 #include <compare>
 
-#include "system/call_site.hpp"
 #include "pc/types.hpp"
+#include "system/call_site.hpp"
 
 namespace zant {
 
@@ -41,8 +41,8 @@ std::strong_ordering compare_reals(SystemServices& run, CallSite site, Wide firs
 // runs while it is not greater than `limit`; after the body the step is added in the
 // wider format and the sum stored as a Single, then compared again.
 template <typename Body>
-void run_loop(SystemServices& run, CallSite site, Single& variable, Single start, Single limit, Single step,
-              Body&& body) {
+void run_loop(SystemServices& run, CallSite site, Single& variable, Single start, Single limit,
+              Single step, Body&& body) {
   for (variable = start; compare_reals(run, site, variable, limit) != std::strong_ordering::greater;
        variable = store_single(run, site, wide_sum(variable, step))) {
     body();

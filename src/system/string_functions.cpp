@@ -5,8 +5,8 @@
 #include <string>
 
 #include "system/number_parse.hpp"
-#include "system/system_services.hpp"
 #include "system/run_time_error.hpp"
+#include "system/system_services.hpp"
 
 namespace zant {
 

@@ -1,9 +1,9 @@
 // The date, substring, number and comparison functions that the module calls on texts.
 #pragma once
 
+#include "pc/types.hpp"
 #include "system/call_site.hpp"
 #include "system/temporary_strings.hpp"
-#include "pc/types.hpp"
 
 namespace zant {
 

@@ -133,8 +133,9 @@ TEST(Calendar, RedirectedOutputGetsTheTextsInOrder) {
 TEST(Calendar, ReportsAFailedCallAtTheSameAddressInEveryBuild) {
   FakePlatform fake = monochrome_fake();
   EXPECT_EQ(run_calendar(fake), kExitAfterReport);
-  EXPECT_NE(fake.standard_output.find("Illegal function call in module ZANT     at address 0001:071C"),
-            std::string::npos)
+  EXPECT_NE(
+      fake.standard_output.find("Illegal function call in module ZANT     at address 0001:071C"),
+      std::string::npos)
       << fake.standard_output;
 }
 

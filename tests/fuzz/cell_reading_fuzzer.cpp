@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <string>
 
-#include "support/host/cell_reading_reference.hpp"
 #include "fuzz_check.hpp"
 #include "host/page/cell_reading.hpp"
 #include "pc/font.hpp"
+#include "support/host/cell_reading_reference.hpp"
 
 namespace zant::fuzz {
 namespace {

@@ -22,10 +22,10 @@
 
 #include "fuzz_check.hpp"
 #include "platform/null_platform.hpp"
+#include "runtime/run.hpp"
 #include "screen/graphics_screen.hpp"
 #include "screen/lines.hpp"
 #include "screen/screen_mode.hpp"
-#include "runtime/run.hpp"
 #include "system/run_time_error.hpp"
 
 namespace zant::fuzz {

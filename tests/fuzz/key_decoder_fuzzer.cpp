@@ -19,6 +19,7 @@
 #include "fuzz_check.hpp"
 #include "host/keys/pc_keyboard.hpp"
 #include "host/vt/terminal_key_decoder.hpp"
+#include "support/host/pc_keystrokes.hpp"
 
 namespace zant::fuzz {
 namespace {

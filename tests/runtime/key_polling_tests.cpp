@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/run_fixture.hpp"
 #include "runtime/key_polling.hpp"
 #include "runtime/run.hpp"
 #include "runtime/run_end.hpp"
+#include "support/run_fixture.hpp"
 #include "system/run_time_error.hpp"
 
 namespace zant::testing {

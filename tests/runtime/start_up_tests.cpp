@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/fake_platform.hpp"
-#include "support/module_source.hpp"
-#include "support/run_program.hpp"
 #include "runtime/run.hpp"
 #include "runtime/run_end.hpp"
 #include "runtime/start_up.hpp"
+#include "support/fake_platform.hpp"
+#include "support/module_source.hpp"
+#include "support/run_program.hpp"
 
 namespace zant::testing {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "screen/graphics_screen.hpp"
 #include "screen/lines.hpp"
-#include "system/run_time_error.hpp"
 #include "support/raster_compare.hpp"
 #include "support/screen_fixture.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "pc/font.hpp"
 #include "screen/text_output.hpp"
-#include "system/run_time_error.hpp"
 #include "support/raster_compare.hpp"
 #include "support/screen_fixture.hpp"
+#include "system/run_time_error.hpp"
 
 namespace zant::testing {
 namespace {

@@ -50,7 +50,8 @@ void draw_text(Raster& raster, int row, int column, const std::string& text) {
   for (const char ch : text) {
     const Glyph& glyph = glyph_of(static_cast<std::uint8_t>(ch));
     for (int line = 0; line < 8; ++line) {
-      raster.set_eight_pixels((row - 1) * 8 + line, column - 1, glyph[static_cast<std::size_t>(line)]);
+      raster.set_eight_pixels((row - 1) * 8 + line, column - 1,
+                              glyph[static_cast<std::size_t>(line)]);
     }
     ++column;
   }

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_platform.hpp"
 #include "runtime/run.hpp"
 #include "runtime/run_end.hpp"
+#include "support/fake_platform.hpp"
 #include "system/run_time_error.hpp"
 
 namespace zant::testing {

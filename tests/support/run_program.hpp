@@ -1,8 +1,8 @@
 // Runs a module (the Calendar by default) from start-up to end on a fake platform.
 #pragma once
 
-#include "support/fake_platform.hpp"
 #include "runtime/start_up.hpp"
+#include "support/fake_platform.hpp"
 
 namespace zant::testing {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/run_fixture.hpp"
 #include "runtime/run.hpp"
 #include "runtime/run_end.hpp"
+#include "support/run_fixture.hpp"
 #include "system/string_functions.hpp"
 
 namespace zant::testing {

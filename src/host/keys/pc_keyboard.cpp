@@ -1,7 +1,6 @@
 #include "host/keys/pc_keyboard.hpp"
 
 #include <array>
-#include <bitset>
 
 namespace zant::host {
 
@@ -179,20 +178,6 @@ constexpr std::array<PcKeyPress, 95> character_keys() {
 }
 constexpr std::array<PcKeyPress, 95> kCharacterKeys = character_keys();
 
-// Every keystroke the table can give, for is_pc_keystroke().
-const std::bitset<65536>& all_keystrokes() {
-  static const std::bitset<65536> all = [] {
-    std::bitset<65536> set;
-    for (const Row& row : kTable) {
-      for (const Form form : {row.plain, row.shifted, row.ctrl, row.alt}) {
-        if (form.exists) set.set(static_cast<std::size_t>(form.character) << 8 | form.scan);
-      }
-    }
-    return set;
-  }();
-  return all;
-}
-
 }  // namespace
 
 std::optional<Keystroke> pc_keystroke(PcKey key, PcModifiers modifiers) {
@@ -215,11 +200,6 @@ std::optional<Keystroke> pc_keystroke(PcKey key, PcModifiers modifiers) {
 std::optional<PcKeyPress> pc_key_for_character(std::uint8_t character) {
   if (character < 32 || character > 126) return std::nullopt;
   return kCharacterKeys[character - 32u];
-}
-
-bool is_pc_keystroke(Keystroke keystroke) {
-  if (keystroke.character >= 128 && keystroke.scan == 0) return true;
-  return all_keystrokes().test(static_cast<std::size_t>(keystroke.character) << 8 | keystroke.scan);
 }
 
 }  // namespace zant::host

@@ -148,8 +148,4 @@ struct PcKeyPress {
 };
 std::optional<PcKeyPress> pc_key_for_character(std::uint8_t character);
 
-// Whether a PC keyboard can deliver this keystroke at all: one the table gives for
-// some key and modifiers, or a character 128 to 255 typed by number (scan code 0).
-bool is_pc_keystroke(Keystroke keystroke);
-
 }  // namespace zant::host

@@ -18,7 +18,7 @@ namespace zant::host {
 
 OsVersion LinuxOperatingSystem::version() {
   // Report a system new enough for every program of the PC's time.
-  return OsVersion{6, 22};
+  return kHostOsVersion;
 }
 
 std::optional<std::string> LinuxOperatingSystem::environment_variable(std::string_view name) {
@@ -119,6 +119,7 @@ int write_all(int fd, std::string_view bytes) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (written == 0) return EIO;  // a device that takes nothing more
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;

@@ -46,7 +46,8 @@ void hold_closed_standard_handles();
 DeviceError device_error_for_errno(int error_number);
 
 // Writes all of `bytes` to a descriptor, retrying after interruptions. Returns 0, or
-// the errno of the failure.
+// the errno of the failure, which the caller maps to the device's error. It allocates
+// nothing and is async-signal-safe, so that the signal guard writes with it too.
 int write_all(int fd, std::string_view bytes);
 
 }  // namespace zant::host

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/posix/linux_os.hpp"
+
 namespace zant::host::signal_guard {
 
 namespace {
@@ -36,20 +38,10 @@ char g_console_text[kConsoleTextCapacity];
 volatile std::sig_atomic_t g_resized = 0;
 int g_resize_pipe[2] = {-1, -1};
 
-void write_fully(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a terminal that is gone takes nothing more
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
 void on_fatal_signal(int signal_number) {
   const int saved_errno = errno;
-  if (g_screen.valid != 0) write_fully(g_screen.fd, g_screen_exit, g_screen.size);
-  if (g_console.valid != 0) write_fully(g_console.fd, g_console_text, g_console.size);
+  if (g_screen.valid != 0) (void)write_all(g_screen.fd, {g_screen_exit, g_screen.size});
+  if (g_console.valid != 0) (void)write_all(g_console.fd, {g_console_text, g_console.size});
   if (g_settings_valid != 0) (void)tcsetattr(g_settings_fd, TCSANOW, &g_settings);
   g_screen.valid = 0;
   g_console.valid = 0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "host/vt/control_sequence.hpp"
+
 // The terminal database's reading functions. term.h declares them too, but also defines
 // macros (lines, columns, ...) that would clash with ordinary names; these declarations
 // are all this file needs.
@@ -95,7 +97,7 @@ std::string TerminalDescription::move_to(int row, int column) const {
   // The usual ANSI form is written directly; any other is expanded by the database's
   // own parameter machine.
   if (cup_ == "\x1b[%i%p1%d;%p2%dH") {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    return cursor_to(row, column);
   }
   const char* expanded = tiparm(cup_.c_str(), row, column);
   return expanded != nullptr ? std::string(expanded) : std::string();

@@ -1,14 +1,13 @@
 #include "host/posix/terminal_display.hpp"
 
 #include <langinfo.h>
-#include <sys/ioctl.h>
 
 #include <clocale>
 #include <cstring>
 #include <string>
 
-#include "host/vt/cell_drawing.hpp"
 #include "host/posix/signal_guard.hpp"
+#include "host/vt/cell_drawing.hpp"
 
 namespace zant::host {
 
@@ -24,10 +23,8 @@ bool locale_is_utf8() {
 
 // The terminal's rows and columns, or 25 x 80 when it does not say.
 std::pair<int, int> terminal_size(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    return {size.ws_row, size.ws_col};
-  }
+  const WindowSize size = window_size_of(fd);
+  if (size.rows > 0 && size.columns > 0) return {size.rows, size.columns};
   return {kTextRows, kTextColumns};
 }
 
@@ -76,8 +73,8 @@ void TerminalDisplay::enter_graphics_mode() {
   if (TerminalPixels::needs_tmux_pane(graphics_)) {
     // tmux is asked on its own while the page is shown as cells; the pixels follow once
     // it has answered (the keyboard's wait ends then).
-    tmux_question_ = TmuxPaneQuery::start(graphics_.tmux_pane);
-    if (tmux_question_) return;
+    tmux_query_ = TmuxPaneQuery::start(graphics_.tmux_pane);
+    if (tmux_query_) return;
   }
   // On the run's screen, so that a terminal that shows what it does not understand of
   // the question shows it there, where the page is drawn over it.
@@ -86,16 +83,16 @@ void TerminalDisplay::enter_graphics_mode() {
 }
 
 void TerminalDisplay::find_out_pixels_when_answered() {
-  if (!tmux_question_) return;
-  const std::optional<std::optional<TmuxPane>> answer = tmux_question_->answer_if_done();
-  if (!answer) {
-    screen_->session().wake_when_readable(tmux_question_->fd());
+  if (!tmux_query_) return;
+  const TmuxPaneAnswer answer = tmux_query_->answer_if_done();
+  if (!answer.done) {
+    screen_->session().wake_when_readable(tmux_query_->fd());
     return;
   }
-  tmux_question_.reset();
+  tmux_query_.reset();
   screen_->session().stop_waking();
   asked_ = true;
-  pixels_ = TerminalPixels::open(*screen_, graphics_, *answer);
+  pixels_ = TerminalPixels::open(*screen_, graphics_, answer.pane);
   if (pixels_) drawn_.reset();
 }
 

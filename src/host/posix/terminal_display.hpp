@@ -50,9 +50,9 @@ class TerminalDisplay final : public VideoService {
   TerminalGraphicsSettings graphics_;
   bool utf8_ = true;
   bool in_graphics_mode_ = false;
-  bool asked_ = false;                      // whether pixels_ was found out
-  std::unique_ptr<TmuxPaneQuery> tmux_question_;  // while tmux is asked about the pane
-  std::unique_ptr<TerminalPixels> pixels_;  // when the terminal shows pixels
+  bool asked_ = false;                         // whether pixels_ was found out
+  std::unique_ptr<TmuxPaneQuery> tmux_query_;  // while tmux is asked about the pane
+  std::unique_ptr<TerminalPixels> pixels_;     // when the terminal shows pixels
   bool showing_pixels_ = false;
   std::optional<Raster> drawn_;  // what the terminal shows now
 };

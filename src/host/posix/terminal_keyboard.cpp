@@ -80,7 +80,7 @@ bool TerminalKeyboard::read_to_next_key() {
 bool TerminalKeyboard::gather(int timeout_ms) {
   if (!usable()) return false;
   if (take_kept_to_next_key()) {
-    keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    keys().insert(keys().end(), decoded_.begin(), decoded_.end());
     decoded_.clear();
     return true;
   }
@@ -116,37 +116,16 @@ bool TerminalKeyboard::gather(int timeout_ms) {
     }
     if (!read_to_next_key()) return false;
   }
-  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  keys().insert(keys().end(), decoded_.begin(), decoded_.end());
   decoded_.clear();
   return true;
 }
 
-KeyAvailability TerminalKeyboard::keystroke_waiting() {
-  if (keys_.empty() && !gather(-1)) {
-    return keys_.empty() ? KeyAvailability::closed : KeyAvailability::waiting;
-  }
-  return keys_.empty() ? KeyAvailability::none : KeyAvailability::waiting;
-}
-
-Keystroke TerminalKeyboard::take_keystroke() {
-  const Keystroke key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-void TerminalKeyboard::flush() {
-  keys_.clear();
+void TerminalKeyboard::discard_device_input() {
   decoder_ = TerminalKeyDecoder{};
   silent_ms_ = 0;
   if (session_) session_->drop_kept_key_bytes();
   if (usable()) (void)tcflush(session_->fd(), TCIFLUSH);
-}
-
-std::optional<Keystroke> TerminalKeyboard::wait_keystroke() {
-  while (keys_.empty()) {
-    if (!gather(-1)) return std::nullopt;
-  }
-  return take_keystroke();
 }
 
 }  // namespace zant::host

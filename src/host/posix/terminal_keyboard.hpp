@@ -23,27 +23,25 @@
 #include <optional>
 #include <vector>
 
-#include "host/vt/terminal_key_decoder.hpp"
+#include "host/keys/queued_keyboard.hpp"
 #include "host/posix/terminal_session.hpp"
+#include "host/vt/terminal_key_decoder.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
 
 inline constexpr int kEscapeTimeoutMs = 50;
 
-class TerminalKeyboard final : public KeyboardService {
+class TerminalKeyboard final : public QueuedKeyboard {
  public:
   // A keyboard without a session is a closed one: the process has no terminal. A look
   // for a key waits until something happens, or at most `longest_look_ms` when given.
   explicit TerminalKeyboard(std::shared_ptr<TerminalSession> session,
                             std::optional<int> longest_look_ms = std::nullopt);
 
-  KeyAvailability keystroke_waiting() override;
-  Keystroke take_keystroke() override;
-  void flush() override;
-  std::optional<Keystroke> wait_keystroke() override;
-
  private:
+  bool gather_keys() override { return gather(-1); }
+  void discard_device_input() override;
   bool usable();
   // Waits for the terminal up to `timeout_ms` (-1: until something happens) and reads
   // what it sent, as far as the next key, into the key queue; false when the terminal
@@ -70,7 +68,6 @@ class TerminalKeyboard final : public KeyboardService {
   int silent_ms_ = 0;  // how long the decoder has held bytes with nothing more coming
   std::vector<Keystroke> decoded_;
   std::vector<std::uint8_t> key_bytes_;  // what the reader of late answers let through
-  std::deque<Keystroke> keys_;
 };
 
 }  // namespace zant::host

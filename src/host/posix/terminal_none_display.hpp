@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "host/run/headless_display.hpp"
 #include "host/posix/terminal_screen.hpp"
+#include "host/run/headless_display.hpp"
 
 namespace zant::host {
 

@@ -2,10 +2,11 @@
 
 #include <sys/ioctl.h>
 
-#include "host/vt/kitty_image.hpp"
-#include "host/vt/sixel_encoder.hpp"
 #include "host/posix/terminal_query.hpp"
 #include "host/posix/tmux_pane_query.hpp"
+#include "host/vt/control_sequence.hpp"
+#include "host/vt/kitty_image.hpp"
+#include "host/vt/sixel_encoder.hpp"
 
 namespace zant::host {
 
@@ -21,7 +22,7 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 // The image goes to the outer terminal, whose own sequences these are: tmux's terminal
 // description would not do.
 std::string move_to(CellOffset cell) {
-  return "\x1b[" + std::to_string(cell.rows + 1) + ";" + std::to_string(cell.columns + 1) + "H";
+  return cursor_to(cell.rows, cell.columns);
 }
 
 bool has_pixels(const WindowSize& window) {
@@ -80,9 +81,9 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
     if (!answers_come_back) return nullptr;
     const std::string question = graphics_query();
-    answers =
-        query_terminal(screen.session(), route->through_tmux ? tmux_passthrough(question) : question)
-            .answers;
+    answers = query_terminal(screen.session(),
+                             route->through_tmux ? tmux_passthrough(question) : question)
+                  .answers;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
   if (!protocol) return nullptr;

@@ -21,12 +21,12 @@
 #include <optional>
 #include <string>
 
+#include "host/posix/terminal_screen.hpp"
 #include "host/run/options.hpp"
 #include "host/vt/graphics_query.hpp"
 #include "host/vt/page_placement.hpp"
 #include "host/vt/text_area.hpp"
 #include "host/vt/tmux.hpp"
-#include "host/posix/terminal_screen.hpp"
 #include "pc/raster.hpp"
 
 namespace zant::host {

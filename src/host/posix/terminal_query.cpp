@@ -8,22 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/posix/deadline.hpp"
 #include "host/posix/linux_os.hpp"
 
 namespace zant::host {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int milliseconds_until(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
 // Waits for a byte until `deadline`; false when none comes in time or the terminal is
 // gone.
-bool wait_for_byte(int fd, Clock::time_point deadline) {
+bool wait_for_byte(int fd, DeadlineClock::time_point deadline) {
   for (;;) {
     pollfd watch{fd, POLLIN, 0};
     const int ready = poll(&watch, 1, milliseconds_until(deadline));
@@ -37,7 +31,7 @@ bool wait_for_byte(int fd, Clock::time_point deadline) {
 QueryOutcome query_terminal(TerminalSession& session, std::string_view question, int bound_ms) {
   QueryOutcome outcome;
   if (!session.raw() && !session.make_raw()) return outcome;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bound_ms);
+  const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
   if (write_all(session.fd(), question) != 0) return outcome;
   TerminalReplyReader reader;
   std::vector<std::uint8_t> key_bytes;

@@ -15,8 +15,8 @@
 
 #include <string_view>
 
-#include "host/vt/terminal_replies.hpp"
 #include "host/posix/terminal_session.hpp"
+#include "host/vt/terminal_replies.hpp"
 
 namespace zant::host {
 
@@ -31,6 +31,6 @@ struct QueryOutcome {
 
 // Makes the terminal raw first, when it is not yet; nothing is asked when it cannot be.
 QueryOutcome query_terminal(TerminalSession& session, std::string_view question,
-                             int bound_ms = kQuestionBoundMs);
+                            int bound_ms = kQuestionBoundMs);
 
 }  // namespace zant::host

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/posix/signal_guard.hpp"
 #include "host/posix/linux_os.hpp"
+#include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/run/console_replay.hpp"
 #include "host/posix/terminal_description.hpp"
 #include "host/posix/terminal_session.hpp"
+#include "host/run/console_replay.hpp"
 
 namespace zant::host {
 

@@ -12,13 +12,13 @@
 #include <csignal>
 #include <vector>
 
+#include "host/posix/deadline.hpp"
+
 extern char** environ;
 
 namespace zant::host {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // tmux's line is short; anything longer is not it.
 constexpr std::size_t kLongestLine = 256;
@@ -88,20 +88,20 @@ std::optional<TmuxPane> TmuxPaneQuery::finish() {
   return read_tmux_pane(line_);
 }
 
-std::optional<std::optional<TmuxPane>> TmuxPaneQuery::answer_if_done() {
-  if (finished_) return std::optional<TmuxPane>{};
-  if (!read_available()) return std::nullopt;
-  return finish();
+TmuxPaneAnswer TmuxPaneQuery::answer_if_done() {
+  if (finished_) return TmuxPaneAnswer{.done = true, .pane = std::nullopt};
+  if (!read_available()) return TmuxPaneAnswer{};
+  return TmuxPaneAnswer{.done = true, .pane = finish()};
 }
 
 std::optional<TmuxPane> TmuxPaneQuery::wait_for_answer(int bound_ms) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bound_ms);
+  const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
   for (;;) {
-    if (auto answer = answer_if_done()) return *answer;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return std::nullopt;
+    if (TmuxPaneAnswer answer = answer_if_done(); answer.done) return answer.pane;
+    const int left_ms = milliseconds_until(deadline);
+    if (left_ms <= 0) return std::nullopt;
     pollfd watch{fd_, POLLIN, 0};
-    if (poll(&watch, 1, static_cast<int>(left.count())) == 0) return std::nullopt;
+    if (poll(&watch, 1, left_ms) == 0) return std::nullopt;
   }
 }
 

@@ -23,6 +23,12 @@ namespace zant::host {
 
 inline constexpr int kTmuxQueryBoundMs = 1000;
 
+// What a running query has come to.
+struct TmuxPaneAnswer {
+  bool done = false;             // tmux has ended
+  std::optional<TmuxPane> pane;  // what it said of the pane, when it said that
+};
+
 class TmuxPaneQuery {
  public:
   // Nothing when tmux cannot be run.
@@ -36,9 +42,9 @@ class TmuxPaneQuery {
 
   // Readable once tmux has said something or ended.
   int fd() const { return fd_; }
-  // The answer once tmux has ended (nothing when it failed or said something else), read
-  // without waiting; nothing at all while tmux is still answering.
-  std::optional<std::optional<TmuxPane>> answer_if_done();
+  // The answer, read without waiting: not done while tmux is still answering; done,
+  // without a pane, when it failed or said something else.
+  TmuxPaneAnswer answer_if_done();
   // The answer, waiting for it up to `bound_ms`; nothing when none came in time.
   std::optional<TmuxPane> wait_for_answer(int bound_ms = kTmuxQueryBoundMs);
 

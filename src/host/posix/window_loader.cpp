@@ -35,11 +35,10 @@ std::string program_directory() {
 struct LoadedModule {
   void* handle = nullptr;
   WindowModuleEntry entry = nullptr;
-  std::string failure;
 };
 
 // Beside the program (the build tree), then where the install puts it.
-LoadedModule load_module() {
+Result<LoadedModule> load_module() {
   LoadedModule module;
   const std::string directory = program_directory();
   const std::array<std::string, 2> candidates{
@@ -54,31 +53,25 @@ LoadedModule load_module() {
     module.handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module.handle == nullptr) {
       const char* why = dlerror();
-      module.failure = std::string("the window module cannot be loaded: ") +
-                       (why != nullptr ? why : path.c_str());
-      return module;
+      return Failure{std::string("the window module cannot be loaded: ") +
+                     (why != nullptr ? why : path.c_str())};
     }
     void* symbol = dlsym(module.handle, kWindowModuleEntry);
     if (symbol == nullptr) {
       dlclose(module.handle);
-      module.handle = nullptr;
-      module.failure = "the window module " + path + " has no entry " + kWindowModuleEntry;
-      return module;
+      return Failure{"the window module " + path + " has no entry " + kWindowModuleEntry};
     }
     module.entry = reinterpret_cast<WindowModuleEntry>(symbol);
     return module;
   }
 #ifdef ZANT_HAVE_WINDOW_MODULE
-  module.failure = "the window module " + std::string(kModuleFileName) +
-                   " is neither beside the program nor in " + ZANT_WINDOW_MODULE_INSTALL_DIR;
+  return Failure{"the window module " + std::string(kModuleFileName) +
+                 " is neither beside the program nor in " + ZANT_WINDOW_MODULE_INSTALL_DIR};
 #else
-  module.failure = "this zant was built without the window display (SDL2 was not found)";
+  return Failure{"this zant was built without the window display (SDL2 was not found)"};
 #endif
-  return module;
 }
 
-// Whether the process was started in a graphical session, where a window is worth
-// trying (and its module worth loading).
 }  // namespace
 
 Result<WindowDevices> open_window_display(const HostOptions& options,
@@ -86,8 +79,9 @@ Result<WindowDevices> open_window_display(const HostOptions& options,
   if (!options.session.announces_window_system()) {
     return Failure{"no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   }
-  LoadedModule module = load_module();
-  if (module.entry == nullptr) return Failure{std::move(module.failure)};
+  const Result<LoadedModule> loaded = load_module();
+  if (!loaded.ok()) return Failure{loaded.reason()};
+  const LoadedModule& module = loaded.value();
   WindowModuleRequest request;
   request.shape = options.shape;
   request.x11_display = options.session.x11_display.value_or("");

@@ -11,14 +11,10 @@
 
 #include "host/run/options.hpp"
 #include "host/run/result.hpp"
+#include "host/window/window_devices.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
-
-struct WindowDevices {
-  std::unique_ptr<VideoService> video;
-  std::unique_ptr<KeyboardService> keyboard;
-};
 
 // Opens the window display when a graphical session is there, in the shape the
 // options ask for. `outside_keyboard` is the keyboard of the controlling terminal, for

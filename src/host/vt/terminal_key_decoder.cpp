@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "host/page/cp437.hpp"
+#include "host/vt/control_sequence.hpp"
 
 namespace zant::host {
 
@@ -68,25 +69,6 @@ PcModifiers modifiers_of_parameter(int parameter) {
   modifiers.alt = (bits & 2) != 0 || (bits & 8) != 0;
   modifiers.ctrl = (bits & 4) != 0;
   return modifiers;
-}
-
-// The numbers of a sequence's parameters, ";"-separated; a ":" sub-parameter is
-// skipped, an empty one is 0.
-std::vector<int> numbers_of(const std::string& parameters) {
-  std::vector<int> numbers{0};
-  bool in_sub_parameter = false;
-  for (const char ch : parameters) {
-    if (ch == ';') {
-      numbers.push_back(0);
-      in_sub_parameter = false;
-    } else if (ch == ':') {
-      in_sub_parameter = true;
-    } else if (ch >= '0' && ch <= '9' && !in_sub_parameter) {
-      int& number = numbers.back();
-      if (number < 100000) number = number * 10 + (ch - '0');
-    }
-  }
-  return numbers;
 }
 
 // The keys of "CSI n ~" (and rxvt's "$", "^", "@" endings).
@@ -360,7 +342,7 @@ void TerminalKeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<Keystro
   for (const char ch : parameters) {
     if (ch < '0' || ch > ';') return;  // an intermediate byte: no key's sequence has one
   }
-  const std::vector<int> numbers = numbers_of(parameters);
+  const std::vector<int> numbers = csi_numbers(parameters);
   const int modifier_parameter = numbers.size() > 1 ? numbers[1] : 1;
   const PcModifiers prefix{.alt = alt};
   PcModifiers modifiers = combined(modifiers_of_parameter(modifier_parameter), prefix);
@@ -412,7 +394,7 @@ void TerminalKeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<Keystro
 
 void TerminalKeyDecoder::finish_ss3(std::uint8_t final_byte, std::vector<Keystroke>& keys) {
   const bool alt = alt_;
-  const int modifier_parameter = parameters_.empty() ? 1 : numbers_of(parameters_)[0];
+  const int modifier_parameter = parameters_.empty() ? 1 : csi_numbers(parameters_)[0];
   reset();
   PcModifiers modifiers = combined(modifiers_of_parameter(modifier_parameter), {.alt = alt});
   if (const auto key = key_of_final_letter(final_byte)) {

@@ -9,6 +9,8 @@
 #include <array>
 #include <string_view>
 
+#include "host/vt/control_sequence.hpp"
+
 namespace zant::host {
 
 namespace {
@@ -17,20 +19,6 @@ constexpr std::uint8_t kEsc = 0x1B;
 
 bool is_digit(std::uint8_t byte) {
   return byte >= '0' && byte <= '9';
-}
-
-// The ";"-separated numbers of `parameters` (digits and ";" only); an empty one is 0,
-// and one too large for any size stops growing.
-std::vector<int> numbers_of(std::string_view parameters) {
-  std::vector<int> numbers{0};
-  for (const char ch : parameters) {
-    if (ch == ';') {
-      numbers.push_back(0);
-    } else if (numbers.back() < 10'000'000) {
-      numbers.back() = numbers.back() * 10 + (ch - '0');
-    }
-  }
-  return numbers;
 }
 
 // "ESC _ G keys ; message ESC \": the i= key and the message.
@@ -168,7 +156,7 @@ void TerminalReplyReader::take_window_parameters(std::uint8_t byte, Out& out) {
   if (after_four ? byte == ';' : (is_digit(byte) || byte == ';')) {
     return hold(byte, State::window_parameters, out);
   }
-  if (byte == 't' && !after_four && numbers_of(std::string_view(held_).substr(2)).size() == 3) {
+  if (byte == 't' && !after_four && csi_numbers(std::string_view(held_).substr(2)).size() == 3) {
     return finish(byte, ReplyKind::text_area, out);
   }
   give_up(byte, out);
@@ -237,10 +225,10 @@ void TerminalReplyReader::finish(std::uint8_t final_byte, ReplyKind kind, Out& o
       answers_.kitty_graphics = kitty_answer_of(reply);
       break;
     case ReplyKind::device_attributes:
-      answers_.device_attributes = numbers_of(reply.substr(3, reply.size() - 4));
+      answers_.device_attributes = csi_numbers(reply.substr(3, reply.size() - 4));
       break;
     case ReplyKind::graphics_attributes: {
-      const std::vector<int> numbers = numbers_of(reply.substr(3, reply.size() - 4));
+      const std::vector<int> numbers = csi_numbers(reply.substr(3, reply.size() - 4));
       // Item 2 (the sixel graphics area), status 0 (success), then width and height.
       if (numbers.size() >= 4 && numbers[0] == 2 && numbers[1] == 0) {
         answers_.sixel_area = PixelSize{numbers[2], numbers[3]};
@@ -248,7 +236,7 @@ void TerminalReplyReader::finish(std::uint8_t final_byte, ReplyKind kind, Out& o
       break;
     }
     case ReplyKind::text_area: {
-      const std::vector<int> numbers = numbers_of(reply.substr(2, reply.size() - 3));
+      const std::vector<int> numbers = csi_numbers(reply.substr(2, reply.size() - 3));
       answers_.text_area = PixelSize{numbers[2], numbers[1]};
       break;
     }

@@ -24,6 +24,12 @@
 
 namespace zant::host {
 
+// What a window system gives a run: the window's display and its keyboard.
+struct WindowDevices {
+  std::unique_ptr<VideoService> video;
+  std::unique_ptr<KeyboardService> keyboard;
+};
+
 template <typename Session>
 class WindowDisplay final : public VideoService {
  public:

@@ -23,7 +23,7 @@ bool ConsoleKeyboard::gather(DWORD timeout_ms) {
     return false;
   }
   while (const std::optional<Keystroke> signalled = console_guard::take_key()) {
-    keys_.push_back(*signalled);
+    keys().push_back(*signalled);
   }
   DWORD pending = 0;
   if (GetNumberOfConsoleInputEvents(session_->input(), &pending) == 0) {
@@ -43,7 +43,7 @@ bool ConsoleKeyboard::gather(DWORD timeout_ms) {
       const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
       if (const std::optional<Keystroke> keystroke = keystroke_of_console_key(key, quirks_)) {
         const WORD repeats = key.wRepeatCount == 0 ? WORD{1} : key.wRepeatCount;
-        keys_.insert(keys_.end(), repeats, *keystroke);
+        keys().insert(keys().end(), repeats, *keystroke);
       }
     }
     pending = got < pending ? pending - got : 0;
@@ -51,33 +51,11 @@ bool ConsoleKeyboard::gather(DWORD timeout_ms) {
   return true;
 }
 
-KeyAvailability ConsoleKeyboard::keystroke_waiting() {
-  if (keys_.empty() && !gather(kConsoleKeyWaitSliceMs)) {
-    return keys_.empty() ? KeyAvailability::closed : KeyAvailability::waiting;
-  }
-  return keys_.empty() ? KeyAvailability::none : KeyAvailability::waiting;
-}
-
-Keystroke ConsoleKeyboard::take_keystroke() {
-  if (keys_.empty()) return Keystroke{};
-  const Keystroke key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-void ConsoleKeyboard::flush() {
-  keys_.clear();
+void ConsoleKeyboard::discard_device_input() {
   if (!usable()) return;
   FlushConsoleInputBuffer(session_->input());
   while (console_guard::take_key()) {
   }
-}
-
-std::optional<Keystroke> ConsoleKeyboard::wait_keystroke() {
-  while (keys_.empty()) {
-    if (!gather(kConsoleKeyWaitSliceMs)) return std::nullopt;
-  }
-  return take_keystroke();
 }
 
 ConsoleKeyQuirks console_key_quirks() {

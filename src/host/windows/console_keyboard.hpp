@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 
+#include "host/keys/queued_keyboard.hpp"
 #include "host/windows/console_session.hpp"
 #include "host/windows/windows_keys.hpp"
 #include "platform/platform.hpp"
@@ -22,17 +23,14 @@ namespace zant::host {
 
 inline constexpr DWORD kConsoleKeyWaitSliceMs = 100;
 
-class ConsoleKeyboard final : public KeyboardService {
+class ConsoleKeyboard final : public QueuedKeyboard {
  public:
   // A keyboard without a session is a closed one: the process has no console.
   ConsoleKeyboard(std::shared_ptr<ConsoleSession> session, ConsoleKeyQuirks quirks);
 
-  KeyAvailability keystroke_waiting() override;
-  Keystroke take_keystroke() override;
-  void flush() override;
-  std::optional<Keystroke> wait_keystroke() override;
-
  private:
+  bool gather_keys() override { return gather(kConsoleKeyWaitSliceMs); }
+  void discard_device_input() override;
   bool usable();
   // Takes what the console has, after waiting up to `timeout_ms` for something; false
   // when the console is gone.
@@ -41,7 +39,6 @@ class ConsoleKeyboard final : public KeyboardService {
   std::shared_ptr<ConsoleSession> session_;
   ConsoleKeyQuirks quirks_;
   bool closed_ = false;
-  std::deque<Keystroke> keys_;
 };
 
 // The quirks of the console this process runs in.

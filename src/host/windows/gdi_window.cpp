@@ -367,8 +367,8 @@ Result<WindowDevices> open_gdi_window(PixelShape shape,
   if (std::optional<std::string> failure = session->prepare()) return Failure{*failure};
   WindowDevices devices;
   devices.video = std::make_unique<WindowDisplay<GdiWindowSession>>(session);
-  devices.keyboard = std::make_unique<WindowKeyboard<GdiWindowSession>>(std::move(session),
-                                                                     std::move(outside_keyboard));
+  devices.keyboard = std::make_unique<WindowKeyboard<GdiWindowSession>>(
+      std::move(session), std::move(outside_keyboard));
   return devices;
 }
 

@@ -20,14 +20,10 @@
 
 #include "host/page/page_geometry.hpp"
 #include "host/run/result.hpp"
+#include "host/window/window_devices.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {
-
-struct WindowDevices {
-  std::unique_ptr<VideoService> video;
-  std::unique_ptr<KeyboardService> keyboard;
-};
 
 // Makes the window display and its keyboard when a window can be had on this desktop,
 // or says why not. `outside_keyboard`, when given, delivers the keys while no window

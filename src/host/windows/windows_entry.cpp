@@ -11,10 +11,9 @@
 //   offscreen  a colour display that shows the page to nobody
 //   none       a monochrome display without the graphics mode
 // Every display but the window takes its keys from the console.
-#include "host/entry.hpp"
-
 #include <windows.h>
 
+#include "host/entry.hpp"
 #include "host/run/headless_display.hpp"
 #include "host/windows/console_display.hpp"
 #include "host/windows/console_keyboard.hpp"

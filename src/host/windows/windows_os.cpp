@@ -32,7 +32,7 @@ std::string utf8_of(std::wstring_view wide) {
 
 OsVersion WindowsOperatingSystem::version() {
   // Report a system new enough for every program of the PC's time.
-  return OsVersion{6, 22};
+  return kHostOsVersion;
 }
 
 std::optional<std::string> WindowsOperatingSystem::environment_variable(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "host/keys/pc_keyboard.hpp"
 #include "runtime/key_polling.hpp"
+#include "support/host/pc_keystrokes.hpp"
 #include "support/keystrokes.hpp"
 
 namespace zant::host {

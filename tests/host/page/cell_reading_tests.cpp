@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "support/host/cell_reading_reference.hpp"
 #include "host/page/cell_reading.hpp"
 #include "pc/font.hpp"
 #include "support/fake_platform.hpp"
+#include "support/host/cell_reading_reference.hpp"
 #include "support/raster_compare.hpp"
 #include "support/run_program.hpp"
 

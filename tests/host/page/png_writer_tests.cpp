@@ -1,9 +1,8 @@
-#include "host/page/png_writer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "host/page/png_writer.hpp"
 #include "support/host/png_decoding.hpp"
 #include "support/raster_compare.hpp"
 
@@ -34,12 +33,13 @@ TEST(PngWriter, WritesImagesOfAnySizeFromStridedRows) {
     int height_px;
     std::size_t row_bytes;
   };
-  for (const Case c : {Case{1, 1, 1}, Case{13, 3, 2}, Case{13, 3, 5}, Case{1280, 480, 160},
-                       Case{9, 7, 4}}) {
+  for (const Case c :
+       {Case{1, 1, 1}, Case{13, 3, 2}, Case{13, 3, 5}, Case{1280, 480, 160}, Case{9, 7, 4}}) {
     std::vector<std::uint8_t> rows(c.row_bytes * static_cast<std::size_t>(c.height_px));
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 29u + 7u);
     DecodedPng decoded;
-    ASSERT_TRUE(decode_png(encode_two_colour_png(c.width_px, c.height_px, c.row_bytes, rows), decoded))
+    ASSERT_TRUE(
+        decode_png(encode_two_colour_png(c.width_px, c.height_px, c.row_bytes, rows), decoded))
         << c.width_px << "x" << c.height_px;
     ASSERT_EQ(decoded.width, static_cast<std::uint32_t>(c.width_px));
     ASSERT_EQ(decoded.height, static_cast<std::uint32_t>(c.height_px));

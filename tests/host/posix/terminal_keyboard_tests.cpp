@@ -21,8 +21,8 @@ class TerminalKeyboardTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
-    keyboard_ = std::make_unique<TerminalKeyboard>(std::make_shared<TerminalSession>(slave_),
-                                                 kLookMs);
+    keyboard_ =
+        std::make_unique<TerminalKeyboard>(std::make_shared<TerminalSession>(slave_), kLookMs);
   }
   void TearDown() override {
     keyboard_.reset();  // closes the slave with its session

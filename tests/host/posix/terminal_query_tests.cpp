@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/vt/graphics_query.hpp"
 #include "host/posix/terminal_keyboard.hpp"
 #include "host/posix/terminal_query.hpp"
+#include "host/vt/graphics_query.hpp"
 
 namespace zant::host {
 namespace {

@@ -1,5 +1,3 @@
-#include "host/posix/tmux_pane_query.hpp"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -10,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "host/posix/tmux_pane_query.hpp"
+
 namespace zant::host {
 namespace {
 
@@ -17,8 +17,8 @@ namespace {
 class FakeTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("zant_fake_tmux_" + std::to_string(getpid()));
+    directory_ =
+        std::filesystem::temp_directory_path() / ("zant_fake_tmux_" + std::to_string(getpid()));
     std::filesystem::create_directories(directory_);
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
@@ -44,17 +44,17 @@ TEST_F(FakeTmux, AnswersComeWithoutWaitingForThem) {
   answer_with("sleep 0.2; echo '1 1 1 1 5 6'");
   const auto query = TmuxPaneQuery::start(std::string("%1"));
   ASSERT_NE(query, nullptr);
-  EXPECT_EQ(query->answer_if_done(), std::nullopt) << "tmux is still answering";
+  EXPECT_FALSE(query->answer_if_done().done) << "tmux is still answering";
   pollfd watch{query->fd(), POLLIN, 0};
   ASSERT_EQ(poll(&watch, 1, 5000), 1);
-  std::optional<std::optional<TmuxPane>> answer;
-  for (int i = 0; i < 500 && !answer; ++i) {
+  TmuxPaneAnswer answer;
+  for (int i = 0; i < 500 && !answer.done; ++i) {
     answer = query->answer_if_done();
-    if (!answer) usleep(10000);
+    if (!answer.done) usleep(10000);
   }
-  ASSERT_TRUE(answer.has_value());
-  ASSERT_TRUE(answer->has_value());
-  EXPECT_EQ(**answer, (TmuxPane{true, true, 5, 6}));
+  ASSERT_TRUE(answer.done);
+  ASSERT_TRUE(answer.pane.has_value());
+  EXPECT_EQ(*answer.pane, (TmuxPane{true, true, 5, 6}));
 }
 
 // A tmux that fails or says something else gives no pane; one that does not answer in

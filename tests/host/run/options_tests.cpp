@@ -1,14 +1,13 @@
-#include "host/run/options.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/run/options.hpp"
+
 namespace zant::host {
 namespace {
-
 
 Result<ProgramOptions> read(std::vector<std::string_view> arguments,
                             std::map<std::string, std::string> environment) {
@@ -31,17 +30,29 @@ TEST(ProgramOptions, ReadEverySettingTheSameWay) {
   const Case accepted[] = {
       {{}, DisplayChoice::automatic, PixelShape::tall, GraphicsChoice::automatic},
       {{{"ZANT_DISPLAY", ""}, {"ZANT_ASPECT", ""}, {"ZANT_GRAPHICS", ""}},
-       DisplayChoice::automatic, PixelShape::tall, GraphicsChoice::automatic},
-      {{{"ZANT_DISPLAY", "window"}}, DisplayChoice::window, PixelShape::tall,
+       DisplayChoice::automatic,
+       PixelShape::tall,
        GraphicsChoice::automatic},
-      {{{"ZANT_DISPLAY", "terminal"}, {"ZANT_GRAPHICS", "kitty"}}, DisplayChoice::terminal,
-       PixelShape::tall, GraphicsChoice::kitty},
-      {{{"ZANT_DISPLAY", "offscreen"}, {"ZANT_ASPECT", "square"}}, DisplayChoice::offscreen,
-       PixelShape::square, GraphicsChoice::automatic},
+      {{{"ZANT_DISPLAY", "window"}},
+       DisplayChoice::window,
+       PixelShape::tall,
+       GraphicsChoice::automatic},
+      {{{"ZANT_DISPLAY", "terminal"}, {"ZANT_GRAPHICS", "kitty"}},
+       DisplayChoice::terminal,
+       PixelShape::tall,
+       GraphicsChoice::kitty},
+      {{{"ZANT_DISPLAY", "offscreen"}, {"ZANT_ASPECT", "square"}},
+       DisplayChoice::offscreen,
+       PixelShape::square,
+       GraphicsChoice::automatic},
       {{{"ZANT_DISPLAY", "none"}, {"ZANT_ASPECT", "4:3"}, {"ZANT_GRAPHICS", "cells"}},
-       DisplayChoice::none, PixelShape::tall, GraphicsChoice::cells},
-      {{{"ZANT_DISPLAY", "auto"}, {"ZANT_GRAPHICS", "sixel"}}, DisplayChoice::automatic,
-       PixelShape::tall, GraphicsChoice::sixel},
+       DisplayChoice::none,
+       PixelShape::tall,
+       GraphicsChoice::cells},
+      {{{"ZANT_DISPLAY", "auto"}, {"ZANT_GRAPHICS", "sixel"}},
+       DisplayChoice::automatic,
+       PixelShape::tall,
+       GraphicsChoice::sixel},
   };
   for (const Case& c : accepted) {
     const Result<ProgramOptions> got = read({}, c.environment);
@@ -53,8 +64,8 @@ TEST(ProgramOptions, ReadEverySettingTheSameWay) {
   }
 
   const std::pair<std::string, std::string> refused[] = {
-      {"ZANT_DISPLAY", "windows"}, {"ZANT_DISPLAY", "AUTO"},    {"ZANT_DISPLAY", " auto"},
-      {"ZANT_ASPECT", "bogus"},    {"ZANT_ASPECT", "4x3"},      {"ZANT_GRAPHICS", "iterm"},
+      {"ZANT_DISPLAY", "windows"}, {"ZANT_DISPLAY", "AUTO"}, {"ZANT_DISPLAY", " auto"},
+      {"ZANT_ASPECT", "bogus"},    {"ZANT_ASPECT", "4x3"},   {"ZANT_GRAPHICS", "iterm"},
       {"ZANT_GRAPHICS", "Sixel"},
   };
   for (const auto& [name, value] : refused) {
@@ -88,7 +99,8 @@ TEST(ProgramOptions, AnswerHelpAndVersionAndRefuseOtherArguments) {
     EXPECT_NE(got.reason().find("'" + std::string(argument) + "'"), std::string::npos);
     EXPECT_EQ(got.reason().find('\n'), std::string::npos);
   }
-  EXPECT_FALSE(read({"--help", "foo"}, {}).ok()) << "a wrong argument is refused even beside --help";
+  EXPECT_FALSE(read({"--help", "foo"}, {}).ok())
+      << "a wrong argument is refused even beside --help";
 }
 
 TEST(ProgramOptions, VersionAndUsageNameTheProgram) {

@@ -20,7 +20,6 @@ using testing::DecodedPng;
 using zant::testing::rasters_equal;
 using zant::testing::uneven_raster;
 
-
 // A display that records what it was asked to do.
 class RecordingDisplay final : public VideoService {
  public:

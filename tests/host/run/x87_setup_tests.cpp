@@ -1,6 +1,6 @@
-#include "host/run/x87_setup.hpp"
-
 #include <gtest/gtest.h>
+
+#include "host/run/x87_setup.hpp"
 
 namespace zant::host {
 namespace {

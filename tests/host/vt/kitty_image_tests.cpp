@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/host/graphics_test_pages.hpp"
 #include "host/vt/kitty_image.hpp"
+#include "support/host/graphics_test_pages.hpp"
 #include "support/host/png_decoding.hpp"
 
 namespace zant::host {

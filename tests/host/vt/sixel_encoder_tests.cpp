@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/host/graphics_test_pages.hpp"
 #include "host/vt/sixel_encoder.hpp"
+#include "support/host/graphics_test_pages.hpp"
 #include "support/host/sixel_decoding.hpp"
 
 namespace zant::host {

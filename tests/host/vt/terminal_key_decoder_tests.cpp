@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/vt/terminal_key_decoder.hpp"
+#include "support/host/pc_keystrokes.hpp"
 #include "support/keystrokes.hpp"
 
 namespace zant::host {

@@ -58,7 +58,15 @@ class PixelMask {
     return pixels_.pixel(x_px, y_px) != 0;
   }
   void set(int x_px, int y_px) { pixels_.set_pixel(x_px, y_px, 1); }
-  CellBits cell(int row, int column) const { return pixels_.cell_pixels(row, column); }
+  // The 64 pixels of the text cell at `row`, `column` (0-based), line by line from the
+  // top, bit 63 the top-left pixel.
+  CellBits cell(int row, int column) const {
+    CellBits bits = 0;
+    for (int line = 0; line < kCellPx; ++line) {
+      bits = (bits << 8) | pixels_.eight_pixels(row * kCellPx + line, column);
+    }
+    return bits;
+  }
 
  private:
   Raster pixels_{};

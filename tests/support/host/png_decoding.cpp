@@ -41,7 +41,8 @@ bool decode_png(const std::vector<std::uint8_t>& bytes, DecodedPng& out) {
   out.height = height;
   const std::size_t row_bytes = png_get_rowbytes(png, info);
   out.rows.assign(row_bytes * height, 0);
-  for (std::size_t y = 0; y < height; ++y) png_read_row(png, out.rows.data() + y * row_bytes, nullptr);
+  for (std::size_t y = 0; y < height; ++y)
+    png_read_row(png, out.rows.data() + y * row_bytes, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   if (width == kScreenWidthPx && height == kScreenHeightPx && out.bit_depth == 1) {
