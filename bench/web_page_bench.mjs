@@ -55,23 +55,22 @@ const server = await servePage(dir);
 async function firstPage(path) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
   const page = await context.newPage();
-  let bytes = 0;
-  page.on('response', async (response) => {
-    bytes += (await response.body()).length;
-  });
+  const loaded = new Set();
+  page.on('response', (response) => loaded.add(new URL(response.url()).pathname.slice(1)));
   await page.goto(server.url + path);
   await page.waitForFunction(() => performance.getEntriesByName('zant-first-page').length > 0);
   const ms = await page.evaluate(() => performance.getEntriesByName('zant-first-page')[0].startTime);
-  return { ms, bytes, context, page };
+  const bytes = [...loaded].reduce((sum, name) => sum + statSync(join(dir, name)).size, 0);
+  return { ms, bytes, files: [...loaded].sort().join(' '), context, page };
 }
 
 const times = { zant: [], floor: [] };
-let weights = {};
+const weights = {};
 for (let run = 0; run < runs; ++run) {
   for (const [name, path] of [['zant', 'index.html'], ['floor', 'floor.html']]) {
-    const { ms, bytes, context } = await firstPage(path);
+    const { ms, bytes, files, context } = await firstPage(path);
     times[name].push(ms);
-    weights[name] = bytes;
+    weights[name] = { bytes, files };
     await context.close();
   }
 }
@@ -102,8 +101,9 @@ rmSync(dir, { recursive: true, force: true });
 const [zantMs, floorMs] = [median(times.zant), median(times.floor)];
 console.log(`navigation to the page drawn, median of ${runs} (1280 x 960):`);
 console.log(`  zant ${zantMs.toFixed(1)} ms, the PNG floor ${floorMs.toFixed(1)} ms: ${(zantMs / floorMs).toFixed(2)} x`);
-console.log('page weight (index.html + zant.js + zant.wasm against floor.html + page.png):');
-console.log(`  as sent ${weights.zant} bytes against ${weights.floor}: ${(weights.zant / weights.floor).toFixed(1)} x`);
+console.log(`page weight (${weights.zant.files} against ${weights.floor.files}):`);
+console.log(`  as sent ${weights.zant.bytes} bytes against ${weights.floor.bytes}: ` +
+            `${(weights.zant.bytes / weights.floor.bytes).toFixed(1)} x`);
 console.log(`  gzipped ${zantGz} bytes against ${floorGz}: ${(zantGz / floorGz).toFixed(1)} x`);
 console.log(`  zant.html alone: ${single} bytes, ${singleGz} gzipped`);
 console.log(`script time while waiting for a key: ${scriptMsPerSecond.toFixed(2)} ms a second`);

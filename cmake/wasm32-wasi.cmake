@@ -27,7 +27,7 @@ foreach(file ${zant_wasi_include}/c++/v1/__config_site ${zant_wasi_include}/stdi
   endif()
 endforeach()
 if(zant_web_missing)
-  set(ZANT_WEB_UNAVAILABLE "the wasm32 toolchain is incomplete (clang-22, lld-22, wasi-libc, libc++-22-dev-wasm32, libc++abi-22-dev-wasm32):${zant_web_missing}" CACHE INTERNAL "")
+  set(ZANT_WEB_UNAVAILABLE "the wasm32 toolchain is incomplete (clang-22, lld-22, llvm, wasi-libc, libc++-22-dev-wasm32, libc++abi-22-dev-wasm32):${zant_web_missing}" CACHE INTERNAL "")
   return()
 endif()
 
