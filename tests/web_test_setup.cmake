@@ -22,6 +22,9 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(${ZANT_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 # WASI has no dup() or mkstemp(): GoogleTest's capture of standard output is left out.
 target_compile_definitions(gtest PUBLIC GTEST_HAS_STREAM_REDIRECTION=0)
+# A failed expectation on a long double prints it: wasi-libc's printf needs its
+# long-double part for that, linked only when asked for.
+target_link_libraries(gtest INTERFACE c-printscan-long-double)
 if(NOT TARGET GTest::gtest)
   add_library(GTest::gtest ALIAS gtest)
   add_library(GTest::gtest_main ALIAS gtest_main)

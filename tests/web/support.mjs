@@ -136,20 +136,36 @@ export function pageOf(image) {
                     (_, y) => Array.from({ length: kPageWidth }, (_, x) => (image.grey(x, y) > 127 ? 1 : 0)));
 }
 
-// The page the native program draws on a date: its PNG snapshot, written in a
-// terminal (script) under faketime. The program is ZANT_NATIVE_PROGRAM.
+// libfaketime itself: preloaded rather than run through the faketime wrapper, whose
+// named semaphore per process id, left behind by a killed run, makes a later wrapper
+// with the same id refuse to start.
+function faketimeLibrary() {
+  for (const dir of ['/usr/lib/x86_64-linux-gnu/faketime', '/usr/lib/aarch64-linux-gnu/faketime',
+                     '/usr/lib/faketime', '/usr/local/lib/faketime']) {
+    const library = join(dir, 'libfaketime.so.1');
+    if (existsSync(library)) return library;
+  }
+  return null;
+}
+
+// The page the native program draws on a date: its PNG snapshot, written with its
+// output a terminal (script), the clock set by libfaketime. The program is
+// ZANT_NATIVE_PROGRAM.
 export function nativePage(date) {
   const program = process.env.ZANT_NATIVE_PROGRAM;
   if (!program || !existsSync(program)) {
     skip(`no native zant at ${program} to draw the expected page (build the dev preset first)`);
   }
-  for (const tool of ['faketime', 'script']) if (!onPath(tool)) skip(`${tool} not found`);
+  if (!onPath('script')) skip('script not found');
+  const library = faketimeLibrary();
+  if (!library) skip('libfaketime is not installed');
   const dir = mkdtempSync(join(tmpdir(), 'zant-web-'));
   try {
     const snapshot = join(dir, 'page.png');
-    execFileSync('faketime', [`${date} 12:00:00`, 'script', '-qc',
-                              `ZANT_DISPLAY=offscreen ZANT_SNAPSHOT='${snapshot}' '${program}' </dev/null`,
-                              '/dev/null'], { stdio: 'ignore', timeout: 30000 });
+    const command = `LD_PRELOAD='${library}' FAKETIME='@${date} 12:00:00' ` +
+                    `FAKETIME_DONT_FAKE_MONOTONIC=1 ZANT_DISPLAY=offscreen ` +
+                    `ZANT_SNAPSHOT='${snapshot}' '${program}' </dev/null`;
+    execFileSync('script', ['-qc', command, '/dev/null'], { stdio: 'ignore', timeout: 30000 });
     return pageOf(decodePng(readFileSync(snapshot)));
   } finally {
     rmSync(dir, { recursive: true, force: true });
