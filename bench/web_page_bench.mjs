@@ -9,7 +9,9 @@
 //   2. the page's weight: the bytes of every file it loads, as sent and gzipped (as a
 //      web server compressing them would send them); zant.html's too;
 //   3. while zant waits for a key, over three seconds: the processor time of the page's
-//      scripts (Chromium's ScriptDuration).
+//      scripts (Chromium's ScriptDuration);
+//   4. from a key's event to the page saying the run ended, with JSPI and without it
+//      (the run replayed), taking turns.
 //
 // Prints medians and the ratios to the floor.
 //
@@ -88,6 +90,40 @@ await new Promise((done) => setTimeout(done, 3000));
 const scriptMsPerSecond = ((await scriptSeconds()) - before) * 1000 / ((Date.now() - waitStart) / 1000);
 await waiting.context.close();
 
+// From the key to the end, with and without JSPI.
+async function keyToEnd(jspi) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
+  const page = await context.newPage();
+  if (!jspi) {
+    await page.addInitScript(() => {
+      delete WebAssembly.Suspending;
+      delete WebAssembly.promising;
+    });
+  }
+  await page.goto(server.url + 'index.html');
+  await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+  // The watch is set before the key is sent, so that an end within the key's own event
+  // is seen too.
+  await page.evaluate(() => {
+    window.zantEnded = new Promise((resolve) => {
+      let pressed = 0;
+      window.addEventListener('keydown', (event) => { pressed = event.timeStamp; }, true);
+      new MutationObserver(() => {
+        if (document.body.dataset.state === 'ended') resolve(performance.now() - pressed);
+      }).observe(document.body, { attributes: true });
+    });
+  });
+  await page.keyboard.press('KeyQ');
+  const ms = await page.evaluate(() => window.zantEnded);
+  await context.close();
+  return ms;
+}
+const endTimes = { jspi: [], replayed: [] };
+for (let run = 0; run < runs; ++run) {
+  endTimes.jspi.push(await keyToEnd(true));
+  endTimes.replayed.push(await keyToEnd(false));
+}
+
 await browser.close();
 server.close();
 
@@ -107,3 +143,6 @@ console.log(`  as sent ${weights.zant.bytes} bytes against ${weights.floor.bytes
 console.log(`  gzipped ${zantGz} bytes against ${floorGz}: ${(zantGz / floorGz).toFixed(1)} x`);
 console.log(`  zant.html alone: ${single} bytes, ${singleGz} gzipped`);
 console.log(`script time while waiting for a key: ${scriptMsPerSecond.toFixed(2)} ms a second`);
+const [jspiMs, replayedMs] = [median(endTimes.jspi), median(endTimes.replayed)];
+console.log(`from a key to the end, median of ${runs}: with JSPI ${jspiMs.toFixed(2)} ms, ` +
+            `replayed ${replayedMs.toFixed(2)} ms: ${(replayedMs / jspiMs).toFixed(2)} x`);

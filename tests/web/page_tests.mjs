@@ -1,7 +1,8 @@
 // The page in Chromium: node page_tests.mjs GROUP, one group a test.
 //   dates     the canvas against the native program's page on several dates, 4:3 and
 //             square, served over HTTP
-//   keys      a dropped key does not end the run, a letter does; Alt+Enter is full screen
+//   keys      a dropped key does not end the run, a letter does; Alt+Enter is full
+//             screen; a resize while waiting redraws the page; Run again runs it again
 //   report    a display without the graphics mode (and NO87 set): the report and the
 //             key prompt drawn with the PC's font; the key ends the run with status 1
 //   file      zant.html opened from the file system
@@ -103,6 +104,13 @@ const groups = {
           Number(await page.evaluate(() => document.body.dataset.waits)) < waits) {
         fail('Alt+Enter ended the wait');
       }
+      // Resized while waiting: drawn again at the new size, square pixels this time.
+      const square = await openPage(browser, `${server.url}?aspect=square`, { date: '2009-09-07' });
+      const before = Number(await square.evaluate(() => document.body.dataset.waits));
+      await square.setViewportSize({ width: 640, height: 900 });
+      await waitForWait(square, before);
+      await expectShot(square, nativePage('2009-09-07'), true, 'resized while waiting');
+      await square.close();
       await checkKeys(page, 'keys');
       // Run again: a new run, the page again.
       await page.click('#again');

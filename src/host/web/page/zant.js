@@ -200,6 +200,7 @@
           if (keyAt < keyAnswers.length) return keyAnswers[keyAt++];
           throw Unwind;
         },
+        // Every key is the answer to the wait it came in: none is ever held back.
         flush: () => {},
       };
       const dates = () => recorded(dateAnswers, dateAt++, today());
