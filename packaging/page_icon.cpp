@@ -3,9 +3,9 @@
 // then scales it, in the 4:3 shape a monitor of the time gave it, into square icons
 // with transparent bars above and below.
 //
-// Usage: zant_page_icon <directory>   writes <directory>/<N>x<N>/apps/zant.png for each
-// icon size N of a desktop, and <directory>/zant.ico, the Windows icon, whose images are
-// PNG files (as Windows reads them since Vista).
+// Usage: zant_page_icon <directory>   writes <directory>/<N>x<N>/apps/io.github.zant.png
+// for each icon size N of a desktop, and <directory>/zant.ico, the Windows icon, whose
+// images are PNG files (as Windows reads them since Vista).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +20,9 @@
 
 namespace {
 
+// The desktop's icons are named by the application's id, as the desktop entry and the
+// AppStream metadata are.
+constexpr const char* kIconFileName = "io.github.zant.png";
 constexpr int kIconSizes[] = {48, 64, 128, 256};
 constexpr int kWindowsIconSizes[] = {16, 24, 32, 48, 64, 256};
 // Samples a side of each icon pixel, so that a line of one page pixel shows as grey
@@ -131,7 +134,7 @@ int main(int argc, char** argv) {
                                             (std::to_string(size) + "x" + std::to_string(size)) /
                                             "apps";
     std::filesystem::create_directories(directory);
-    if (!write_file(directory / "zant.png", icon_png(*machine.page, size))) return 1;
+    if (!write_file(directory / kIconFileName, icon_png(*machine.page, size))) return 1;
   }
   return write_file(std::filesystem::path(argv[1]) / "zant.ico", windows_icon(*machine.page)) ? 0
                                                                                               : 1;

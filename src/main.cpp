@@ -45,16 +45,14 @@ int main(int argc, char** argv) {
     complain(devices.reason());
     return kExitUsage;
   }
-  int exit_status = 0;
-  std::vector<std::string> complaints;
+  zant::host::RunEnd end;
   {
     // The devices are given back (the terminal's screen among them) before anything is
     // said about the run.
     zant::host::HostPlatform host(std::move(devices.value()), options.host);
     zant::Platform platform = host.platform();
-    exit_status = zant::start_up(platform, zant::kCalendarModule);
-    complaints = host.finish();
+    end = host.finish(zant::start_up(platform, zant::kCalendarModule));
   }
-  for (const std::string& complaint : complaints) complain(complaint);
-  return exit_status;
+  for (const std::string& line : end.lines) complain(line);
+  return end.exit_status;
 }

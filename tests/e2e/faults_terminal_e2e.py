@@ -9,6 +9,7 @@ at a bad moment, or lives on after its terminal is gone.
 
 import os
 import signal
+import sys
 import time
 
 from support import faults as f
@@ -90,6 +91,35 @@ def terminals_that_cannot_show_the_page():
             pane.check_given_back(what)
 
         with_pane(body, environment=environment)
+
+
+def padded_and_hostile_terminal_types():
+    # vt100's strings carry padding ("$<5>"), which is for the terminal to wait and never
+    # text; a TERM from outside with control characters is shown with them visible in
+    # the note after the run, and sets no title.
+    def padded(pane):
+        f.wait_until(lambda: pane.rows()[0] == f.HEADER, "the page as a vt100")
+        f.check(not any("$<" in row for row in pane.rows()), "padding on the page: %r" %
+                [row for row in pane.rows() if "$<" in row])
+        pane.send("x")
+        f.check(pane.status() == 0, "vt100: exit status %d" % pane.status())
+        pane.check_given_back("vt100")
+        f.check(not any("$<" in row for row in pane.rows()), "padding after the run: %r" %
+                [row for row in pane.rows() if row])
+
+    with_pane(padded, environment=["TERM=vt100"])
+
+    def hostile(pane):
+        pane.wait_for_page()
+        pane.send("x")
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("a hostile TERM")
+        f.wait_until(lambda: any("'x^[]0;PWNED^G' is not in" in row for row in pane.rows()),
+                     "the note with the type made visible")
+        f.check("PWNED" not in pane.value("#{pane_title}"), "the note set the title to %r" %
+                pane.value("#{pane_title}"))
+
+    with_pane(hostile, environment=["TERM=\"$(printf 'x\\033]0;PWNED\\007')\""])
 
 
 def a_small_terminal_clips_the_page():
@@ -223,6 +253,33 @@ def a_report_while_the_page_is_shown_stays_readable():
     with_pane(body, program_input="< /")
 
 
+def a_report_about_failing_output_stays_readable():
+    # The texts go to a full disk or a pipe nobody reads while the page takes the
+    # terminal: the one-line report goes to standard error, on the run's screen, and must
+    # be on the user's screen once the run is over.
+    # `zant | true` with the reader surely gone first: a pipe whose read end is closed
+    # before the program starts.
+    closed_pipe = ("%s -c 'import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); "
+                   "os.execv(sys.argv[1], sys.argv[1:])' %s" % (
+                       f.shlex.quote(sys.executable), f.shlex.quote(f.ZANT)))
+    plain = f.shlex.quote(f.ZANT)
+    cases = [
+        ("zant > /dev/full", plain + " > /dev/full", "Device fault"),
+        ("zant < /dev/null > /dev/full", plain + " < /dev/null > /dev/full", "Device fault"),
+        ("zant | true", closed_pipe, "Device I/O error"),
+        ("zant < /dev/null | true", closed_pipe + " < /dev/null", "Device I/O error"),
+    ]
+    for what, command, message in cases:
+        def body(pane):
+            f.check(pane.status() == 1, "%s: exit status %d" % (what, pane.status()))
+            pane.check_given_back(what)
+            rows = [row for row in pane.rows() if row]
+            f.check(any(message + " in module ZANT" in row for row in rows),
+                    "%s: no report on the user's screen: %r" % (what, rows))
+
+        with_pane(body, command=command)
+
+
 def a_resize_while_waiting_on_redirected_input_redraws():
     def body(pane):
         pane.wait_for_page()
@@ -257,10 +314,14 @@ CASES = [
      closed_standard_handles_in_a_terminal),
     ("a report written while the page is shown stays readable",
      a_report_while_the_page_is_shown_stays_readable),
+    ("a report about failing output (a full disk, a closed pipe) stays readable",
+     a_report_about_failing_output_stays_readable),
     ("10 000 keys typed before the page: the first ends the run, the rest stay",
      ten_thousand_keys_typed_before_the_page),
     ("10 000 dropped keys do not end the wait", ten_thousand_dropped_keys_do_not_end_the_wait),
     ("TERM dumb, unset or unknown", terminals_that_cannot_show_the_page),
+    ("TERM vt100 (padded strings) and one with control characters",
+     padded_and_hostile_terminal_types),
     ("a 20 x 10 terminal clips the page", a_small_terminal_clips_the_page),
     ("resizes while waiting redraw the page", resizes_while_waiting),
     ("SIGTERM, SIGHUP, SIGINT, SIGQUIT at random moments give the terminal back",

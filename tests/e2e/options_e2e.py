@@ -36,6 +36,12 @@ def help_and_version_answer_and_end():
     result = run(["--version"])
     t.check(result.returncode == 0, "--version: exit status %d" % result.returncode)
     t.check(re.fullmatch(rb"zant \d+\.\d+\.\d+\n", result.stdout), "--version: %r" % result.stdout)
+    help_text = run(["--help"]).stdout
+    for both in (["--help", "--version"], ["--version", "--help"]):
+        result = run(both)
+        t.check(result.returncode == 0 and result.stdout == help_text,
+                "%r: exit status %d, %r; the help wins" % (both, result.returncode,
+                                                          result.stdout[:60]))
 
 
 def other_arguments_are_refused():

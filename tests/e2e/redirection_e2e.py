@@ -6,7 +6,8 @@ display without the graphics mode does not give the exact report and status 1, w
 run with no display at all (no desktop, no terminal) does not give the texts and status 0,
 when a
 failing device kills the process or loops instead of reporting, or when a bad
-ZANT_DISPLAY value or an unwritable snapshot is not one clear line on standard error.
+ZANT_DISPLAY value or an unwritable snapshot is not one clear line on standard error, or
+the unwritable snapshot of a run that went well ends it with status 0.
 """
 
 import datetime
@@ -104,8 +105,8 @@ def bad_display_choices_are_one_line():
                 "%s: standard error %r" % (value, result.stderr))
 
 
-def an_unwritable_snapshot_keeps_the_exit_status():
-    for display, status, needle in (("offscreen", 0, b"No such file or directory"),
+def an_unwritable_snapshot_is_status_3_unless_the_run_failed():
+    for display, status, needle in (("offscreen", 3, b"No such file or directory"),
                                     ("none", 1, b"no graphics page was shown")):
         path = "/nonexistent-zant-dir/page.png"
         result = run(display, env_extra={"ZANT_SNAPSHOT": path})
@@ -126,6 +127,6 @@ t.run_cases([
     ("a closed pipe is Device I/O error", lambda: t.check_closed_pipe_is_device_error(run)),
     ("an unreadable input is Device I/O error", an_unreadable_input_is_a_device_error),
     ("bad ZANT_DISPLAY choices are one line and status 2", bad_display_choices_are_one_line),
-    ("an unwritable snapshot is one line; the status is kept",
-     an_unwritable_snapshot_keeps_the_exit_status),
+    ("an unwritable snapshot is one line and status 3; a failed run keeps its status",
+     an_unwritable_snapshot_is_status_3_unless_the_run_failed),
 ])

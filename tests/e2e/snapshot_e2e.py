@@ -54,8 +54,34 @@ def redirected_output_leaves_the_lines_alone_on_the_page():
     t.check(difference is None, difference)
 
 
+def a_snapshot_that_cannot_be_written_is_a_failed_run():
+    """A folder, a full device, a file in a missing folder: one line on standard error
+    naming the file, the page's texts written in full all the same, and the status the
+    manual and --help list for it."""
+    usage = subprocess.run([t.ZANT, "--help"], capture_output=True, timeout=20).stdout
+    t.check(b"\n  3    " in usage, "--help lists no status 3: %r" % usage)
+    manual = os.path.join(t.E2E_DIR, "..", "..", "docs", "zant.1")
+    with open(manual, encoding="utf-8") as page:
+        t.check("\n.B 3\n" in page.read(), "the manual lists no status 3")
+    with tempfile.TemporaryDirectory() as directory:
+        for path in (directory, "/dev/full", os.path.join(directory, "missing", "page.png")):
+            env = dict(os.environ, ZANT_DISPLAY="offscreen", ZANT_SNAPSHOT=path,
+                       **t.faked_environment("2009-09-22 12:00:00"))
+            result = subprocess.run([t.ZANT], stdin=subprocess.DEVNULL, capture_output=True,
+                                    env=env, timeout=20, start_new_session=True)
+            t.check(result.returncode == 3, "%s: exit status %d, standard error %r" % (
+                path, result.returncode, result.stderr))
+            lines = result.stderr.decode(errors="replace").splitlines()
+            t.check(len(lines) == 1 and path in lines[0] and result.stderr.endswith(b"\n"),
+                    "%s: standard error %r" % (path, result.stderr))
+            t.check(result.stdout == t.redirected_texts(22),
+                    "%s: the texts are not complete: %r" % (path, result.stdout[-80:]))
+
+
 t.run_cases([
     ("offscreen, output a terminal: the PNG is the complete page", the_complete_page),
     ("offscreen, output redirected: only the lines are on the page",
      redirected_output_leaves_the_lines_alone_on_the_page),
+    ("a snapshot that cannot be written: one line, the texts, status 3",
+     a_snapshot_that_cannot_be_written_is_a_failed_run),
 ])

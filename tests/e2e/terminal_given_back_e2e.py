@@ -23,6 +23,7 @@ f.require("tmux")
 NUMBERS = ["1", "2", "3", "4", "5"]
 REPORT = re.compile(r"Illegal function call in module ZANT     at address [0-9A-F]{4}:[0-9A-F]{4}")
 KEY_PROMPT = "Hit any key to return to system"
+NO87_TEXT = "the software arithmetic, by request"
 
 
 def with_pane(body, start=lambda pane: {}):
@@ -114,6 +115,41 @@ def keys_typed_after_the_first_stay_for_the_shell():
     with_pane(body)
 
 
+def keys_typed_during_the_question_stay_for_the_shell():
+    # Outside tmux's view of itself (no $TMUX, an xterm type), zant asks the terminal
+    # (tmux answers DA1) and reads the keys typed before the answer: "a" ends the page,
+    # "b" is the shell's, as a key typed after the page is up would be.
+    def body(pane):
+        pane.send("-l", "ab")
+        open(pane.path("typed"), "w").close()
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("ab during the question")
+        f.check(pane.file("leftover") == "1", "%s bytes left for the shell, not 'b'" %
+                pane.file("leftover"))
+
+    with_pane(body, lambda pane: {
+        "command": "while [ ! -e %s ]; do sleep 0.01; done; exec %s" % (
+            shlex.quote(pane.path("typed")), shlex.quote(f.ZANT)),
+        "environment": ["-u", "TMUX", "TERM=xterm-256color"]})
+
+
+def the_no87_line_stands_once_after_the_run():
+    # The NO87 text goes out before the page, on the run's screen or before it: either
+    # way the user's screen shows it once after the run, neither lost nor doubled.
+    def body(pane):
+        pane.wait_for_page()
+        pane.send("x")
+        f.check(pane.status() == 0, "exit status %d" % pane.status())
+        pane.check_given_back("NO87")
+        numbers_stand(pane, "after a run with NO87")
+        rows = pane.rows()
+        shown = [row for row in rows if NO87_TEXT in row]
+        f.check(len(shown) == 1, "the NO87 line stands %d times on the user's screen: %r"
+                % (len(shown), rows[:10]))
+
+    with_pane(body, lambda pane: {"environment": ["NO87=%s" % shlex.quote(NO87_TEXT)]})
+
+
 def no_terminal_at_all_touches_none():
     # setsid: no controlling terminal, so no display at all: the texts go to the file,
     # the status is 0 and the terminal the pane shows is left alone.
@@ -137,6 +173,10 @@ f.run_cases([
     ("SIGTERM at the key prompt: the screen back, the report on it",
      a_signal_at_the_key_prompt_keeps_the_report),
     ("keys typed after the first stay for the shell", keys_typed_after_the_first_stay_for_the_shell),
+    ("keys typed during the terminal's question stay for the shell",
+     keys_typed_during_the_question_stay_for_the_shell),
+    ("NO87: its line stands once on the user's screen after the run",
+     the_no87_line_stands_once_after_the_run),
     ("no terminal at all: the texts, status 0, the terminal untouched",
      no_terminal_at_all_touches_none),
 ])

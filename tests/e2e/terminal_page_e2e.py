@@ -2,7 +2,7 @@
 
 Needs tmux and faketime; exits 77 (skipped) without them. A wrong terminal display
 fails here when a cell reads differently from the page (lines, crossings, the prompt
-under the frame), when "Today" does not follow the date, when a key that the program
+under the frame), when a terminal of 24 or 23 rows loses the prompt or a text, when "Today" does not follow the date, when a key that the program
 drops ends the wait or one that it keeps does not, when the page is not redrawn or is
 wrapped after a resize, or when the run leaves the alternate screen on, the cursor
 hidden or the terminal's settings changed.
@@ -26,7 +26,15 @@ def start_page(tmux, date, redirect=""):
 
 
 def wait_for_page(tmux):
-    tmux.wait_for(lambda: tmux.capture()[24].startswith(t.PROMPT), "the page")
+    tmux.wait_for(lambda: tmux.capture()[tmux.height - 1].startswith(t.PROMPT), "the page")
+
+
+# The page's rows (from 0) that a lower terminal shows: every row with text, the frame's
+# lines and the prompt; the empty rows of the day cells give way, one from each week in
+# turn, the last week's first.
+ROWS_SHOWN_IN_24 = [row for row in range(25) if row != 23]
+ROWS_SHOWN_IN_23 = [row for row in range(25) if row not in (23, 19)]
+ROWS_SHOWN_IN_15 = [0, 1, 2, 5, 7, 8, 10, 11, 12, 15, 16, 17, 20, 21, 24]
 
 
 def check_given_back(tmux):
@@ -111,7 +119,8 @@ def resized_terminal_clips_and_redraws():
         wait_for_page(tmux)
         expected = t.terminal_page(22)
         tmux.resize(60, 15)
-        clipped = [row[:60].rstrip() for row in expected[:15]]
+        # Fifteen rows: the page without ten of its empty rows, clipped to 60 columns.
+        clipped = [expected[i][:60].rstrip() for i in ROWS_SHOWN_IN_15]
         tmux.height = 15
         tmux.wait_for(lambda: tmux.capture() == clipped, "the page clipped to 60 x 15")
         tmux.resize(80, 25)
@@ -121,6 +130,25 @@ def resized_terminal_clips_and_redraws():
         t.check(tmux.wait_for_file("status") == "0", "bad exit status after a resize")
     finally:
         tmux.close()
+
+
+def a_low_terminal_shows_every_text_and_the_prompt():
+    """80 x 24, the commonest terminal, and 80 x 23 (a tmux status line in it): the
+    whole page less empty rows, the prompt on the last row, and a key ends it."""
+    for height, shown in ((24, ROWS_SHOWN_IN_24), (23, ROWS_SHOWN_IN_23)):
+        tmux = t.Tmux(80, height)
+        try:
+            start_page(tmux, "2009-09-22")
+            wait_for_page(tmux)
+            expected = [t.terminal_page(22)[i] for i in shown]
+            difference = t.page_difference(tmux.capture(), expected)
+            t.check(difference is None, "at 80 x %d: %s" % (height, difference))
+            tmux.send("x")
+            status = tmux.wait_for_file("status")
+            t.check(status == "0", "exit status %s at 80 x %d" % (status, height))
+            check_given_back(tmux)
+        finally:
+            tmux.close()
 
 
 def redirected_output_in_a_terminal():
@@ -144,5 +172,6 @@ t.run_cases([
     ("dropped keys do not end the wait; Ctrl+C does", dropped_keys_do_not_end_the_wait),
     ("Esc, F1, Ctrl+Left, Alt+A and Shift+Tab end the wait", esc_and_function_keys_end_the_wait),
     ("a resized terminal clips and redraws", resized_terminal_clips_and_redraws),
+    ("80 x 24 and 80 x 23: every text and the prompt", a_low_terminal_shows_every_text_and_the_prompt),
     ("zant > out.txt < /dev/null in a terminal", redirected_output_in_a_terminal),
 ])

@@ -79,9 +79,9 @@ def the_snapshot_is_the_page():
     t.check(difference is None, "snapshot differs: %s" % difference)
 
 
-def an_unwritable_snapshot_keeps_the_exit_status():
+def an_unwritable_snapshot_is_status_3_unless_the_run_failed():
     path = "/nonexistent-zant-dir/page.png"
-    for display, status, needle in (("offscreen", 0, b"No such file or directory"),
+    for display, status, needle in (("offscreen", 3, b"No such file or directory"),
                                     ("none", 1, b"no graphics page was shown")):
         result = w.run(display, extra={"ZANT_SNAPSHOT": path})
         t.check(result.returncode == status, "%s: exit status %d" % (display, result.returncode))
@@ -112,7 +112,7 @@ t.run_cases([
     ("refused settings are one line and status 2", refused_settings_are_one_line),
     ("the snapshot of a redirected run is the frame, pixel for pixel",
      the_snapshot_is_the_page),
-    ("an unwritable snapshot is one line; the status is kept",
-     an_unwritable_snapshot_keeps_the_exit_status),
+    ("an unwritable snapshot is one line and status 3; a failed run keeps its status",
+     an_unwritable_snapshot_is_status_3_unless_the_run_failed),
     ("--version and a bad argument", help_and_version_are_answered),
 ])

@@ -49,6 +49,32 @@ constexpr PixelSize unit_page_size(PixelShape shape) {
   return {kScreenWidthPx, kScreenWidthPx * aspect.height / aspect.width};
 }
 
+// The page pixel (0 to units - 1) that pixel `index` of `count` shows, where a side of
+// the page `units` pixels long is shown `count` pixels long: the one under its centre,
+// index + 1/2. The one rule of the window and of the terminal pictures, across and down:
+// at 480 rows each page row is shown 2, 3, 2, 3, 2 times in turn, at 960 rows 5, 5, 4,
+// 5, 5 times (4.8 on average), at whole multiples exactly that many times.
+constexpr int page_pixel_under_centre(int index, int count, int units) {
+  return static_cast<int>((2LL * index + 1) * units / (2LL * count));
+}
+
+// The page row (0 to 199) that row `shown_row` of a page shown `shown_height_px` rows
+// tall shows.
+constexpr int page_row_shown_at(int shown_row, int shown_height_px) {
+  return page_pixel_under_centre(shown_row, shown_height_px, kScreenHeightPx);
+}
+
+// The first of the rows of a page shown `shown_height_px` rows tall that show page row
+// `page_row`; with page_row 200 it is the height. Page row y is shown on the rows
+// [first(y), first(y + 1)): those whose centre lies in it.
+constexpr int first_row_showing_page_row(int page_row, int shown_height_px) {
+  // The smallest t with (2t + 1) * 200 >= 2 * y * H: t >= (y * H - 100) / 200.
+  if (page_row <= 0) return 0;
+  return static_cast<int>(
+      (static_cast<long long>(page_row) * shown_height_px + kScreenHeightPx / 2 - 1) /
+      kScreenHeightPx);
+}
+
 // The largest rectangle of the page's shape inside a window, centred; what is left
 // on either side is the black letterbox. Sides are rounded to the nearest pixel.
 constexpr PixelRect page_rect_in_window(PixelSize window, PixelShape shape) {

@@ -35,7 +35,7 @@ CalendarDate LinuxOperatingSystem::today() {
 }
 
 bool LinuxOperatingSystem::standard_input_is_console() {
-  return keys_from_keyboard_ || isatty(STDIN_FILENO) == 1;
+  return taken_as_console_.input || isatty(STDIN_FILENO) == 1;
 }
 
 bool standard_input_is_null_device() {
@@ -46,7 +46,7 @@ bool standard_input_is_null_device() {
 }
 
 bool LinuxOperatingSystem::standard_output_is_console() {
-  return isatty(STDOUT_FILENO) == 1;
+  return taken_as_console_.output || isatty(STDOUT_FILENO) == 1;
 }
 
 InputByte LinuxOperatingSystem::read_standard_input_byte() {

@@ -10,13 +10,18 @@
 
 namespace zant::host {
 
+// The standard handles that count as the console whatever they are: those of a window
+// that is the console (started without a terminal, from a desktop's launcher), so that
+// the texts are drawn on the page and the keys come from the keyboard service.
+struct ConsoleHandles {
+  bool input = false;
+  bool output = false;
+};
+
 class LinuxOperatingSystem final : public OperatingSystem {
  public:
-  // `keys_from_keyboard`: the standard input counts as the console whatever it is, so
-  // that the keys come from the keyboard service (a window started from a desktop,
-  // with /dev/null as its standard input).
-  explicit LinuxOperatingSystem(bool keys_from_keyboard = false)
-      : keys_from_keyboard_(keys_from_keyboard) {}
+  explicit LinuxOperatingSystem(ConsoleHandles taken_as_console = {})
+      : taken_as_console_(taken_as_console) {}
 
   OsVersion version() override;
   std::optional<std::string> environment_variable(std::string_view name) override;
@@ -30,7 +35,7 @@ class LinuxOperatingSystem final : public OperatingSystem {
   void pause_before_key_prompt() override;
 
  private:
-  bool keys_from_keyboard_;
+  ConsoleHandles taken_as_console_;
 };
 
 // Whether the standard input is /dev/null.

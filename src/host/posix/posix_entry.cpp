@@ -1,16 +1,20 @@
 // The POSIX host's entry pieces and the choice of a run's devices.
 //
-//   auto       the window in a graphical session; else the controlling terminal when
-//              its TERM can draw the page; else, with a controlling terminal, `none`
-//              on it; else (no terminal at all: cron, ssh -T, setsid) `offscreen`
+//   auto       in a graphical session, from a terminal whose TERM can draw the page:
+//              the terminal when it draws the page's pixels, else the window, else the
+//              terminal's cells; in a graphical session without such a terminal: the
+//              window; else the controlling terminal when its TERM can draw the page;
+//              else, with a controlling terminal, `none` on it; else (no terminal at
+//              all: cron, ssh -T, setsid) `offscreen`
 //   window     the window, or a failure
 //   terminal   the controlling terminal, or a failure
 //   offscreen  a colour display that shows the page to nobody
 //   none       a monochrome display without the graphics mode, whose text screen is
 //              the terminal's when standard output is the terminal
-// Every display but the window takes its keys from the controlling terminal; a window
-// started without a terminal and with /dev/null as its standard input (a desktop's
-// launcher) takes them from the window.
+// Every display but the window takes its keys from the controlling terminal. A window
+// started without a terminal (a desktop's launcher) is the console: the texts are drawn
+// on it whatever the standard output is, and with /dev/null as the standard input it
+// takes the keys too.
 #include <unistd.h>
 
 #include <csignal>
@@ -32,10 +36,14 @@ namespace zant::host {
 namespace {
 
 // The console text written again once the run's screen on the terminal is left, and
-// kept where the exit guard can write it after a fatal signal.
-std::shared_ptr<ConsoleReplay> console_replay() {
-  auto replay = std::make_shared<ConsoleReplay>(
-      [](std::string_view text) { (void)write_process_output(text); });
+// kept where the signal guard can write it after a fatal signal; the same for standard
+// error's reports where standard error is a terminal, whose screen the run hides too.
+std::unique_ptr<ConsoleReplay> console_replay() {
+  const bool errors_on_terminal = isatty(STDERR_FILENO) == 1;
+  auto replay = std::make_unique<ConsoleReplay>(
+      [](std::string_view text) { (void)write_process_output(text); },
+      errors_on_terminal ? std::function<void(std::string_view)>(&write_process_error)
+                         : std::function<void(std::string_view)>());
   replay->watch([](std::string_view kept) {
     if (kept.empty()) {
       signal_guard::forget_console_text();
@@ -43,33 +51,37 @@ std::shared_ptr<ConsoleReplay> console_replay() {
       signal_guard::keep_console_text(STDOUT_FILENO, kept);
     }
   });
+  replay->watch_diagnostics([](std::string_view kept) {
+    if (kept.empty()) {
+      signal_guard::forget_diagnostic_text();
+    } else {
+      signal_guard::keep_diagnostic_text(STDERR_FILENO, kept);
+    }
+  });
   return replay;
 }
 
-// The controlling terminal and what the terminal database says of it.
-struct Terminal {
-  std::shared_ptr<TerminalSession> session;
-  std::shared_ptr<const TerminalDescription> description;
-};
-
-Result<Terminal> open_terminal(const HostOptions& options,
-                               const std::shared_ptr<TerminalSession>& session) {
-  if (!session) return Failure{"there is no terminal to draw on (/dev/tty)"};
+// What the terminal database says of the controlling terminal.
+Result<std::unique_ptr<const TerminalDescription>> describe_terminal(const HostOptions& options,
+                                                                     TerminalSession* session) {
+  if (session == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
   auto description = TerminalDescription::load(options.session.terminal_type, session->fd());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
-  return Terminal{.session = session, .description = description.value()};
+  return std::move(description.value());
 }
 
 std::vector<std::string> notes_of(const TerminalDescription& description) {
-  if (!description.fallback_from()) return {};
-  return {"the terminal type '" + *description.fallback_from() +
-          "' is not in the terminal database; the page was drawn as for " + description.type()};
+  if (const auto note = description.fallback_note()) return {*note};
+  return {};
 }
 
-HostDevices headless(HeadlessDisplay::Kind kind, std::shared_ptr<TerminalSession> session) {
+// The devices below refer to the controlling terminal's session, when there is one;
+// open_host_devices() hands it to the run's devices, which give it back last.
+
+HostDevices headless(HeadlessDisplay::Kind kind, TerminalSession* session) {
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = std::make_unique<TerminalKeyboard>(std::move(session))};
+                     .keyboard = std::make_unique<TerminalKeyboard>(session)};
 }
 
 // What the settings and the environment say about the terminal's graphics.
@@ -81,42 +93,121 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
       .tmux_pane = options.session.tmux_pane};
 }
 
-Result<HostDevices> terminal(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  Result<Terminal> opened = open_terminal(options, session);
-  if (!opened.ok()) return Failure{opened.reason()};
+// What the terminal display is made of, before it is made; the screen refers to the
+// replay, which outlives it.
+struct TerminalParts {
+  std::unique_ptr<ConsoleReplay> replay;
+  std::unique_ptr<TerminalScreen> screen;
+  std::vector<std::string> notes;
+};
+
+Result<TerminalParts> terminal_parts(const HostOptions& options, TerminalSession* session) {
+  Result<std::unique_ptr<const TerminalDescription>> described =
+      describe_terminal(options, session);
+  if (!described.ok()) return Failure{described.reason()};
+  auto notes = notes_of(*described.value());
   auto replay = console_replay();
-  auto notes = notes_of(*opened.value().description);
-  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
-  return HostDevices{
-      .os = std::make_unique<LinuxOperatingSystem>(),
-      .video = std::make_unique<TerminalDisplay>(std::move(screen), graphics_settings(options)),
-      .keyboard = std::make_unique<TerminalKeyboard>(session),
-      .console_replay = std::move(replay),
-      .notes = std::move(notes)};
+  auto screen =
+      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
+  return TerminalParts{
+      .replay = std::move(replay), .screen = std::move(screen), .notes = std::move(notes)};
+}
+
+// `found_out`: how the terminal shows the page, when it was asked already.
+HostDevices terminal_devices(const HostOptions& options, TerminalSession* session,
+                             TerminalParts parts,
+                             std::optional<std::unique_ptr<TerminalPixels>> found_out) {
+  return HostDevices{.console_replay = std::move(parts.replay),
+                     .os = std::make_unique<LinuxOperatingSystem>(),
+                     .video = std::make_unique<TerminalDisplay>(
+                         std::move(parts.screen), graphics_settings(options), std::move(found_out)),
+                     .keyboard = std::make_unique<TerminalKeyboard>(session),
+                     .notes = std::move(parts.notes)};
+}
+
+Result<HostDevices> terminal(const HostOptions& options, TerminalSession* session) {
+  Result<TerminalParts> parts = terminal_parts(options, session);
+  if (!parts.ok()) return Failure{parts.reason()};
+  return terminal_devices(options, session, std::move(parts.value()), std::nullopt);
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
-HostDevices none_display(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  if (!session || isatty(STDOUT_FILENO) != 1) return headless(HeadlessDisplay::Kind::none, session);
-  Result<Terminal> opened = open_terminal(options, session);
-  if (!opened.ok()) return headless(HeadlessDisplay::Kind::none, session);
+HostDevices none_display(const HostOptions& options, TerminalSession* session) {
+  if (session == nullptr || isatty(STDOUT_FILENO) != 1) {
+    return headless(HeadlessDisplay::Kind::none, session);
+  }
+  Result<std::unique_ptr<const TerminalDescription>> described =
+      describe_terminal(options, session);
+  if (!described.ok()) return headless(HeadlessDisplay::Kind::none, session);
+  auto notes = notes_of(*described.value());
   auto replay = console_replay();
-  auto screen = std::make_unique<TerminalScreen>(session, opened.value().description, replay);
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
+  auto screen =
+      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
+  return HostDevices{.console_replay = std::move(replay),
+                     .os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<TerminalNoneDisplay>(std::move(screen)),
                      .keyboard = std::make_unique<TerminalKeyboard>(session),
-                     .console_replay = std::move(replay),
-                     .notes = notes_of(*opened.value().description)};
+                     .notes = std::move(notes)};
 }
 
-Result<HostDevices> window(const HostOptions& options, std::shared_ptr<TerminalSession> session) {
-  const bool launched_from_desktop = !session && standard_input_is_null_device();
+// Started without a terminal (a desktop's launcher, which sends the standard output to
+// a log or to /dev/null), the window is the console: nobody redirected anything, so the
+// texts are drawn on the page, and with /dev/null as the standard input the keys come
+// from the window. Started from a terminal, a redirection stays one.
+Result<HostDevices> window(const HostOptions& options, TerminalSession* session) {
+  const ConsoleHandles window_console{
+      .input = session == nullptr && standard_input_is_null_device(), .output = session == nullptr};
   Result<WindowDevices> opened =
-      open_window_display(options, std::make_unique<TerminalKeyboard>(std::move(session)));
+      open_window_display(options, std::make_unique<TerminalKeyboard>(session));
   if (!opened.ok()) return Failure{opened.reason()};
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(launched_from_desktop),
+  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(window_console),
                      .video = std::move(opened.value().video),
                      .keyboard = std::move(opened.value().keyboard)};
+}
+
+// A terminal on a desktop: the page is shown where the user typed when the terminal
+// draws its pixels (by its answer, or as ZANT_GRAPHICS forces them), else in the window,
+// else as the terminal's cells. The terminal is asked on the run's screen, so that one
+// that shows what it does not understand shows it there; the screen is given back, and
+// the terminal's settings, before a window opens.
+Result<HostDevices> desktop_terminal(const HostOptions& options, TerminalSession& session,
+                                     TerminalParts parts) {
+  TerminalScreen& screen = *parts.screen;
+  screen.take_and_clear();
+  std::unique_ptr<TerminalPixels> pixels =
+      TerminalPixels::find_out(screen, graphics_settings(options));
+  if (!pixels) {
+    screen.give_back();
+    session.give_back_settings();
+    if (Result<HostDevices> found = window(options, &session); found.ok()) return found;
+  }
+  return terminal_devices(options, &session, std::move(parts), std::move(pixels));
+}
+
+// The devices the options choose, on the terminal's session when there is one.
+Result<HostDevices> choose_devices(const HostOptions& options, TerminalSession* session) {
+  switch (options.display) {
+    case DisplayChoice::offscreen:
+      return headless(HeadlessDisplay::Kind::offscreen, session);
+    case DisplayChoice::none:
+      return none_display(options, session);
+    case DisplayChoice::terminal:
+      return terminal(options, session);
+    case DisplayChoice::window:
+      return window(options, session);
+    case DisplayChoice::automatic:
+      break;
+  }
+  if (session != nullptr && options.session.announces_window_system() &&
+      options.graphics != GraphicsChoice::cells) {
+    if (Result<TerminalParts> parts = terminal_parts(options, session); parts.ok()) {
+      return desktop_terminal(options, *session, std::move(parts.value()));
+    }
+  }
+  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
+  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
+  if (session != nullptr) return none_display(options, session);
+  return headless(HeadlessDisplay::Kind::offscreen, session);
 }
 
 }  // namespace
@@ -142,23 +233,10 @@ void write_process_error(std::string_view text) {
 }
 
 Result<HostDevices> open_host_devices(const HostOptions& options) {
-  std::shared_ptr<TerminalSession> session = TerminalSession::open();
-  switch (options.display) {
-    case DisplayChoice::offscreen:
-      return headless(HeadlessDisplay::Kind::offscreen, session);
-    case DisplayChoice::none:
-      return none_display(options, session);
-    case DisplayChoice::terminal:
-      return terminal(options, session);
-    case DisplayChoice::window:
-      return window(options, session);
-    case DisplayChoice::automatic:
-      break;
-  }
-  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
-  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
-  if (session) return none_display(options, session);
-  return headless(HeadlessDisplay::Kind::offscreen, session);
+  std::unique_ptr<TerminalSession> session = TerminalSession::open();
+  Result<HostDevices> devices = choose_devices(options, session.get());
+  if (devices.ok()) devices.value().session = std::move(session);
+  return devices;
 }
 
 }  // namespace zant::host

@@ -17,6 +17,7 @@ namespace {
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::size_t kScreenExitCapacity = 256;
 constexpr std::size_t kConsoleTextCapacity = 2048;
+constexpr std::size_t kDiagnosticTextCapacity = 512;
 
 // A byte string the handler may write, with the descriptor it goes to.
 struct KeptBytes {
@@ -31,10 +32,16 @@ volatile std::sig_atomic_t g_installed = 0;
 volatile std::sig_atomic_t g_settings_valid = 0;
 int g_settings_fd = -1;
 termios g_settings{};
+volatile std::sig_atomic_t g_raw_settings_valid = 0;
+termios g_raw_settings{};
 KeptBytes g_screen;
 char g_screen_exit[kScreenExitCapacity];
+KeptBytes g_screen_return;
+char g_screen_return_bytes[kScreenExitCapacity];
 KeptBytes g_console;
 char g_console_text[kConsoleTextCapacity];
+KeptBytes g_diagnostics;
+char g_diagnostic_text[kDiagnosticTextCapacity];
 volatile std::sig_atomic_t g_resized = 0;
 int g_resize_pipe[2] = {-1, -1};
 
@@ -42,9 +49,13 @@ void on_fatal_signal(int signal_number) {
   const int saved_errno = errno;
   if (g_screen.valid != 0) (void)write_all(g_screen.fd, {g_screen_exit, g_screen.size});
   if (g_console.valid != 0) (void)write_all(g_console.fd, {g_console_text, g_console.size});
+  if (g_diagnostics.valid != 0) {
+    (void)write_all(g_diagnostics.fd, {g_diagnostic_text, g_diagnostics.size});
+  }
   if (g_settings_valid != 0) (void)tcsetattr(g_settings_fd, TCSANOW, &g_settings);
   g_screen.valid = 0;
   g_console.valid = 0;
+  g_diagnostics.valid = 0;
   g_settings_valid = 0;
   // The handler was installed with SA_RESETHAND, so the default action is back; the
   // raised signal is blocked until the handler returns and then ends the process.
@@ -52,12 +63,56 @@ void on_fatal_signal(int signal_number) {
   errno = saved_errno;
 }
 
-void on_resize(int /*signal_number*/) {
-  const int saved_errno = errno;
+// The terminal is to be shown again as a whole: the flag for the displays, a byte on the
+// pipe to end a keyboard's wait.
+void notice_redraw() {
   g_resized = 1;
   const char notice = 1;
   // A full pipe already holds a notice; the byte may be dropped.
   if (g_resize_pipe[1] >= 0) (void)::write(g_resize_pipe[1], &notice, 1);
+}
+
+void on_resize(int /*signal_number*/) {
+  const int saved_errno = errno;
+  notice_redraw();
+  errno = saved_errno;
+}
+
+void on_stop(int signal_number);
+
+void catch_stops() {
+  struct sigaction stop {};
+  stop.sa_handler = on_stop;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = SA_RESTART;
+  (void)sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// SIGTSTP from outside (Ctrl+Z is a key while the terminal is raw): the terminal is given
+// back as at the end, the process stops by the same signal, and once continued it takes
+// the terminal again, raw and on the run's screen, and has the page drawn anew.
+void on_stop(int signal_number) {
+  const int saved_errno = errno;
+  if (g_screen.valid != 0) (void)write_all(g_screen.fd, {g_screen_exit, g_screen.size});
+  if (g_settings_valid != 0) (void)tcsetattr(g_settings_fd, TCSANOW, &g_settings);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  (void)sigaction(signal_number, &stop, nullptr);
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, signal_number);
+  (void)::raise(signal_number);
+  // Blocked in its own handler: unblocked, the raised signal stops the process here.
+  (void)sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+  // Continued.
+  (void)sigprocmask(SIG_BLOCK, &stops, nullptr);
+  catch_stops();
+  if (g_raw_settings_valid != 0) (void)tcsetattr(g_settings_fd, TCSANOW, &g_raw_settings);
+  if (g_screen_return.valid != 0) {
+    (void)write_all(g_screen_return.fd, {g_screen_return_bytes, g_screen_return.size});
+  }
+  notice_redraw();
   errno = saved_errno;
 }
 
@@ -97,6 +152,10 @@ void install() {
     if (sigaction(s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     (void)sigaction(s, &fatal, nullptr);
   }
+  struct sigaction previous_stop {};
+  if (sigaction(SIGTSTP, nullptr, &previous_stop) != 0 || previous_stop.sa_handler != SIG_IGN) {
+    catch_stops();
+  }
   struct sigaction resize {};
   resize.sa_handler = on_resize;
   sigemptyset(&resize.sa_mask);
@@ -111,8 +170,15 @@ void keep_settings(int fd, const termios& original) {
   g_settings_valid = 1;
 }
 
+void keep_raw_settings(const termios& raw) {
+  g_raw_settings_valid = 0;
+  g_raw_settings = raw;
+  g_raw_settings_valid = 1;
+}
+
 void forget_settings() {
   g_settings_valid = 0;
+  g_raw_settings_valid = 0;
 }
 
 void keep_screen_exit(int fd, std::string_view bytes) {
@@ -121,6 +187,11 @@ void keep_screen_exit(int fd, std::string_view bytes) {
 
 void forget_screen_exit() {
   g_screen.valid = 0;
+  g_screen_return.valid = 0;
+}
+
+void keep_screen_return(int fd, std::string_view bytes) {
+  keep(g_screen_return, g_screen_return_bytes, kScreenExitCapacity, fd, bytes);
 }
 
 void keep_console_text(int fd, std::string_view bytes) {
@@ -129,6 +200,14 @@ void keep_console_text(int fd, std::string_view bytes) {
 
 void forget_console_text() {
   g_console.valid = 0;
+}
+
+void keep_diagnostic_text(int fd, std::string_view bytes) {
+  keep(g_diagnostics, g_diagnostic_text, kDiagnosticTextCapacity, fd, bytes);
+}
+
+void forget_diagnostic_text() {
+  g_diagnostics.valid = 0;
 }
 
 bool take_resize() {

@@ -9,7 +9,9 @@
 // writes the bytes that give the screen back (leave the alternate screen, show the
 // cursor), writes the kept console text again, puts the saved settings back and ends
 // the process by the same signal with its default action, so that whoever started
-// zant sees the true cause. It also notes SIGWINCH, both in a flag for the displays and
+// zant sees the true cause. On SIGTSTP it gives the screen and the settings back the
+// same way and stops; continued, it takes them again and asks for the page to be drawn
+// anew, as a resize does. It also notes SIGWINCH, both in a flag for the displays and
 // as a byte on a pipe that a waiting keyboard can wait on. Everything the handler
 // touches is fixed-size and written before it is marked valid, and it calls only
 // async-signal-safe functions.
@@ -27,19 +29,27 @@ namespace zant::host::signal_guard {
 // Installs the handlers; later calls do nothing.
 void install();
 
-// The terminal settings to put back on `fd`, until forgotten.
+// The terminal settings to put back on `fd`, until forgotten; and the raw ones to take
+// again after a stop.
 void keep_settings(int fd, const termios& original);
+void keep_raw_settings(const termios& raw);
 void forget_settings();
 
 // The bytes that give the screen back on `fd` (leave the alternate screen, show the
 // cursor), until forgotten. Longer byte strings are cut to the guard's buffer.
 void keep_screen_exit(int fd, std::string_view bytes);
+// The bytes that take the screen again after a stop (enter the alternate screen, hide the
+// cursor), forgotten with the exit's.
+void keep_screen_return(int fd, std::string_view bytes);
 void forget_screen_exit();
 
 // The console text to write again on `fd` after the screen is given back, until
 // forgotten; a longer text is cut to the guard's buffer.
 void keep_console_text(int fd, std::string_view bytes);
 void forget_console_text();
+// Likewise the diagnostics (standard error's reports), written after the console text.
+void keep_diagnostic_text(int fd, std::string_view bytes);
+void forget_diagnostic_text();
 
 // Whether the terminal was resized since the last call.
 bool take_resize();

@@ -29,7 +29,28 @@ constexpr std::array<const char*, 3> kStandIns{"xterm-256color", "xterm", "vt100
 std::string string_capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
+  return without_padding(value);
+}
+
+bool is_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+// The length of the padding "$<digits[.digit][*][/]>" at the start of `text`; 0 when
+// there is none.
+std::size_t padding_length(std::string_view text) {
+  if (!text.starts_with("$<")) return 0;
+  std::size_t at = 2;
+  const std::size_t digits_from = at;
+  while (at < text.size() && is_digit(text[at])) ++at;
+  if (at == digits_from) return 0;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && is_digit(text[at])) ++at;
+  }
+  if (at < text.size() && text[at] == '*') ++at;
+  if (at < text.size() && text[at] == '/') ++at;
+  return at < text.size() && text[at] == '>' ? at + 1 : 0;
 }
 
 // The loaded description, freed on every way out.
@@ -50,11 +71,50 @@ class LoadedTerminal {
 
 }  // namespace
 
-Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
+std::string without_padding(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  while (!text.empty()) {
+    if (const std::size_t padding = padding_length(text); padding > 0) {
+      text.remove_prefix(padding);
+    } else {
+      kept.push_back(text.front());
+      text.remove_prefix(1);
+    }
+  }
+  return kept;
+}
+
+std::string visible_text(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    // The 8-bit controls (CSI as 0x9B among them), alone or in UTF-8, which a terminal
+    // may obey.
+    const bool utf8_control = byte == 0xC2 && i + 1 < text.size() &&
+                              static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                              static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (utf8_control) byte = static_cast<unsigned char>(text[++i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else if (byte >= 0x80 && byte < 0xA0) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
+Result<std::unique_ptr<const TerminalDescription>> TerminalDescription::load(
     const std::optional<std::string>& type, int fd) {
   if (!type || type->empty()) return Failure{"TERM is not set"};
   if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
-  auto description = std::make_shared<TerminalDescription>();
+  auto description = std::make_unique<TerminalDescription>();
   LoadedTerminal loaded;
   if (loaded.load(type->c_str(), fd)) {
     description->type_ = *type;
@@ -67,7 +127,8 @@ Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
       }
     }
     if (!description->fallback_from_) {
-      return Failure{"the terminal type '" + *type + "' is not known, nor any of the xterm family"};
+      return Failure{"the terminal type '" + visible_text(*type) +
+                     "' is not known, nor any of the xterm family"};
     }
   }
   TerminalDescription& d = *description;
@@ -83,8 +144,16 @@ Result<std::shared_ptr<const TerminalDescription>> TerminalDescription::load(
   const std::string acsc = string_capability("acsc");
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) d.acs_[acsc[i]] = acsc[i + 1];
   d.last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
-  if (d.cup_.empty()) return Failure{"the terminal type '" + d.type_ + "' cannot move its cursor"};
-  return std::shared_ptr<const TerminalDescription>(std::move(description));
+  if (d.cup_.empty()) {
+    return Failure{"the terminal type '" + visible_text(d.type_) + "' cannot move its cursor"};
+  }
+  return std::unique_ptr<const TerminalDescription>(std::move(description));
+}
+
+std::optional<std::string> TerminalDescription::fallback_note() const {
+  if (!fallback_from_) return std::nullopt;
+  return "the terminal type '" + visible_text(*fallback_from_) +
+         "' is not in the terminal database; the page was drawn as for " + type_;
 }
 
 std::optional<char> TerminalDescription::line_drawing(char vt100_letter) const {
@@ -100,7 +169,7 @@ std::string TerminalDescription::move_to(int row, int column) const {
     return cursor_to(row, column);
   }
   const char* expanded = tiparm(cup_.c_str(), row, column);
-  return expanded != nullptr ? std::string(expanded) : std::string();
+  return expanded != nullptr ? without_padding(expanded) : std::string();
 }
 
 }  // namespace zant::host

@@ -7,6 +7,10 @@
 // terminal instead, and says so (fallback_from), so that a new terminal emulator still
 // gets the page; "dumb" and an unset TERM are terminals that cannot draw.
 //
+// The strings come without the database's padding ("$<5>", a delay for terminals of
+// old that a program would make by writing padding characters): terminal emulators need
+// none, and written out it would be text on the screen.
+//
 // Implements [x] terminfo -> capability strings [ ] writing them (TerminalScreen)
 #pragma once
 
@@ -14,21 +18,32 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/run/result.hpp"
 
 namespace zant::host {
 
+// A terminal database string without its padding: every "$<n>", "$<n.m*/>" and the like
+// taken out, the rest as it was.
+std::string without_padding(std::string_view text);
+// Text from outside (an environment variable) to be shown on a terminal: its control
+// characters made visible, as ^[ for ESC and \x9b for the 8-bit ones, so that none of
+// them acts.
+std::string visible_text(std::string_view text);
+
 class TerminalDescription {
  public:
   // Loads the description of `type` (the TERM value) for the terminal on `fd`. A
   // failure says in a few words why the type cannot be drawn on.
-  static Result<std::shared_ptr<const TerminalDescription>> load(
+  static Result<std::unique_ptr<const TerminalDescription>> load(
       const std::optional<std::string>& type, int fd);
 
   // The type TERM named when the database did not know it, and another stands in.
   const std::optional<std::string>& fallback_from() const { return fallback_from_; }
   const std::string& type() const { return type_; }
+  // The line that tells the user about the stand-in, with the unknown type made visible.
+  std::optional<std::string> fallback_note() const;
 
   // Empty where the terminal has no such string.
   const std::string& enter_alternate_screen() const { return smcup_; }

@@ -51,8 +51,13 @@ class DescribedTerminal final : public CellTerminal {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalScreen> screen,
-                                 TerminalGraphicsSettings graphics)
-    : screen_(std::move(screen)), graphics_(std::move(graphics)), utf8_(locale_is_utf8()) {}
+                                 TerminalGraphicsSettings graphics,
+                                 std::optional<std::unique_ptr<TerminalPixels>> found_out)
+    : screen_(std::move(screen)),
+      graphics_(std::move(graphics)),
+      utf8_(locale_is_utf8()),
+      asked_(found_out.has_value()),
+      pixels_(found_out ? std::move(*found_out) : nullptr) {}
 
 TerminalDisplay::~TerminalDisplay() = default;
 

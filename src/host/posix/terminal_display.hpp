@@ -29,7 +29,10 @@ namespace zant::host {
 
 class TerminalDisplay final : public VideoService {
  public:
-  TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalGraphicsSettings graphics);
+  // `found_out`: how the terminal shows the page, where it was found out beforehand
+  // (nothing inside for the cells), with `screen` the screen it was asked on.
+  TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalGraphicsSettings graphics,
+                  std::optional<std::unique_ptr<TerminalPixels>> found_out = std::nullopt);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;

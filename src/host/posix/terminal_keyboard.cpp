@@ -7,15 +7,13 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "host/posix/deadline.hpp"
 #include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 
-TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session,
-                                   std::optional<int> longest_look_ms)
-    : session_(std::move(session)),
-      longest_look_ms_(longest_look_ms),
-      closed_(session_ == nullptr) {}
+TerminalKeyboard::TerminalKeyboard(TerminalSession* session, std::optional<int> longest_look_ms)
+    : session_(session), longest_look_ms_(longest_look_ms), closed_(session_ == nullptr) {}
 
 bool TerminalKeyboard::usable() {
   if (closed_) return false;
@@ -29,6 +27,10 @@ void TerminalKeyboard::decode(std::uint8_t byte) {
     decoder_.feed(std::span<const std::uint8_t>(&byte, 1), decoded_);
     return;
   }
+  // A possible answer that the terminal paused in is held on, not taken for keys.
+  if (DeadlineClock::now() - last_byte_at_ >= std::chrono::milliseconds(kEscapeTimeoutMs)) {
+    late->stall();
+  }
   key_bytes_.clear();
   late->feed(std::span<const std::uint8_t>(&byte, 1), key_bytes_);
   if (late->question_over()) session_->stop_expecting_late_answers();
@@ -37,11 +39,12 @@ void TerminalKeyboard::decode(std::uint8_t byte) {
 
 bool TerminalKeyboard::holding() {
   const TerminalReplyReader* late = session_->late_answers();
-  return decoder_.pending() || (late != nullptr && late->pending());
+  return decoder_.pending() || (late != nullptr && late->holding_lone_escape());
 }
 
 void TerminalKeyboard::resolve_held() {
-  if (TerminalReplyReader* late = session_->late_answers()) {
+  // Only a lone ESC of the late answers' may be a key; an answer begun waits for its end.
+  if (TerminalReplyReader* late = session_->late_answers(); late && late->holding_lone_escape()) {
     key_bytes_.clear();
     late->release_pending(key_bytes_);
     decoder_.feed(key_bytes_, decoded_);
@@ -73,6 +76,7 @@ bool TerminalKeyboard::read_to_next_key() {
     if (got == 0) return true;  // nothing more for now
     silent_ms_ = 0;
     decode(byte);
+    last_byte_at_ = DeadlineClock::now();
     if (!decoded_.empty()) return true;
   }
 }

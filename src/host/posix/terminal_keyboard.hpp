@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host/keys/queued_keyboard.hpp"
+#include "host/posix/deadline.hpp"
 #include "host/posix/terminal_session.hpp"
 #include "host/vt/terminal_key_decoder.hpp"
 #include "platform/platform.hpp"
@@ -36,7 +37,8 @@ class TerminalKeyboard final : public QueuedKeyboard {
  public:
   // A keyboard without a session is a closed one: the process has no terminal. A look
   // for a key waits until something happens, or at most `longest_look_ms` when given.
-  explicit TerminalKeyboard(std::shared_ptr<TerminalSession> session,
+  // The session outlives the keyboard.
+  explicit TerminalKeyboard(TerminalSession* session,
                             std::optional<int> longest_look_ms = std::nullopt);
 
  private:
@@ -61,11 +63,12 @@ class TerminalKeyboard final : public QueuedKeyboard {
   // The terminal stayed silent: what is held is keys after all.
   void resolve_held();
 
-  std::shared_ptr<TerminalSession> session_;
+  TerminalSession* session_;
   std::optional<int> longest_look_ms_;
   bool closed_ = false;
   TerminalKeyDecoder decoder_;
   int silent_ms_ = 0;  // how long the decoder has held bytes with nothing more coming
+  DeadlineClock::time_point last_byte_at_{};  // when the terminal's last byte was read
   std::vector<Keystroke> decoded_;
   std::vector<std::uint8_t> key_bytes_;  // what the reader of late answers let through
 };

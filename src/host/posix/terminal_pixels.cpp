@@ -80,10 +80,7 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
   // A forced choice needs the terminal's answers only for the size of its cells.
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
     if (!answers_come_back) return nullptr;
-    const std::string question = graphics_query();
-    answers = query_terminal(screen.session(),
-                             route->through_tmux ? tmux_passthrough(question) : question)
-                  .answers;
+    answers = ask_graphics_question(screen.session(), route->through_tmux).answers;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
   if (!protocol) return nullptr;
@@ -93,6 +90,13 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
   if (!cell) return nullptr;
   return std::make_unique<TerminalPixels>(screen, *protocol, answers, *cell, settings.shape,
                                           *route);
+}
+
+std::unique_ptr<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
+                                                         const TerminalGraphicsSettings& settings) {
+  std::optional<TmuxPane> pane;
+  if (needs_tmux_pane(settings)) pane = ask_tmux_about_pane(settings.tmux_pane);
+  return open(screen, settings, pane);
 }
 
 TerminalPixels::TerminalPixels(TerminalScreen& screen, PixelProtocol protocol,

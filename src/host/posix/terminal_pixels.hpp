@@ -58,6 +58,10 @@ class TerminalPixels {
   static std::unique_ptr<TerminalPixels> open(TerminalScreen& screen,
                                               const TerminalGraphicsSettings& settings,
                                               const std::optional<TmuxPane>& pane);
+  // open(), after asking tmux about the pane first and waiting for its answer, where
+  // the program runs inside tmux.
+  static std::unique_ptr<TerminalPixels> find_out(TerminalScreen& screen,
+                                                  const TerminalGraphicsSettings& settings);
 
   TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalReplies& answers,
                  PixelSize cell, PixelShape shape, Route route);

@@ -10,6 +10,8 @@
 
 #include "host/posix/deadline.hpp"
 #include "host/posix/linux_os.hpp"
+#include "host/vt/graphics_query.hpp"
+#include "host/vt/tmux.hpp"
 
 namespace zant::host {
 
@@ -46,6 +48,22 @@ QueryOutcome query_terminal(TerminalSession& session, std::string_view question,
   outcome.answers = reader.answers();
   outcome.over = reader.question_over();
   if (!outcome.over) session.expect_late_answers(reader);
+  return outcome;
+}
+
+QueryOutcome ask_graphics_question(TerminalSession& session, bool through_tmux, int bound_ms) {
+  const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
+  const auto wrapped = [through_tmux](const std::string& question) {
+    return through_tmux ? tmux_passthrough(question) : question;
+  };
+  QueryOutcome outcome = query_terminal(session, wrapped(graphics_query()), bound_ms);
+  if (!outcome.over) return outcome;
+  const std::optional<std::string> follow_up = sixel_area_query(outcome.answers);
+  if (!follow_up) return outcome;
+  const QueryOutcome sixel =
+      query_terminal(session, wrapped(*follow_up), milliseconds_until(deadline));
+  outcome.answers.sixel_area = sixel.answers.sixel_area;
+  outcome.over = sixel.over;
   return outcome;
 }
 

@@ -33,4 +33,10 @@ struct QueryOutcome {
 QueryOutcome query_terminal(TerminalSession& session, std::string_view question,
                             int bound_ms = kQuestionBoundMs);
 
+// The display's graphics question (graphics_query()), then, where its answers call for
+// it, the sixel area's (sixel_area_query()), both within the one bound; through tmux's
+// passthrough when `through_tmux`. The answers of both, together.
+QueryOutcome ask_graphics_question(TerminalSession& session, bool through_tmux,
+                                   int bound_ms = kQuestionBoundMs);
+
 }  // namespace zant::host

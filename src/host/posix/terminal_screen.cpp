@@ -16,26 +16,27 @@ constexpr std::string_view kErase = "\x1b[2J";
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(std::shared_ptr<TerminalSession> session,
-                               std::shared_ptr<const TerminalDescription> description,
-                               std::shared_ptr<ConsoleReplay> replay)
-    : session_(std::move(session)),
-      description_(std::move(description)),
-      replay_(std::move(replay)) {}
+TerminalScreen::TerminalScreen(TerminalSession& session,
+                               std::unique_ptr<const TerminalDescription> description,
+                               ConsoleReplay* replay)
+    : session_(session), description_(std::move(description)), replay_(replay) {}
 
 TerminalScreen::~TerminalScreen() {
   give_back();
 }
 
 void TerminalScreen::write(std::string_view bytes) const {
-  (void)write_all(session_->fd(), bytes);
+  (void)write_all(session_.fd(), bytes);
 }
 
 void TerminalScreen::keep_exit() const {
   std::string exit_bytes = graphics_exit_;
   if (cursor_hidden_) exit_bytes += description_->show_cursor();
   exit_bytes += description_->leave_alternate_screen();
-  signal_guard::keep_screen_exit(session_->fd(), exit_bytes);
+  signal_guard::keep_screen_exit(session_.fd(), exit_bytes);
+  std::string return_bytes = description_->enter_alternate_screen();
+  if (cursor_hidden_) return_bytes += description_->hide_cursor();
+  signal_guard::keep_screen_return(session_.fd(), return_bytes);
 }
 
 void TerminalScreen::take_and_clear() {

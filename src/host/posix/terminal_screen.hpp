@@ -26,9 +26,9 @@ namespace zant::host {
 
 class TerminalScreen {
  public:
-  TerminalScreen(std::shared_ptr<TerminalSession> session,
-                 std::shared_ptr<const TerminalDescription> description,
-                 std::shared_ptr<ConsoleReplay> replay);
+  // The session, and the replay where there is one, outlive the screen.
+  TerminalScreen(TerminalSession& session, std::unique_ptr<const TerminalDescription> description,
+                 ConsoleReplay* replay);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -53,15 +53,15 @@ class TerminalScreen {
   bool taken() const { return taken_; }
   void write(std::string_view bytes) const;
   const TerminalDescription& description() const { return *description_; }
-  TerminalSession& session() const { return *session_; }
+  TerminalSession& session() const { return session_; }
 
  private:
   void keep_exit() const;
   void clear() const;
 
-  std::shared_ptr<TerminalSession> session_;
-  std::shared_ptr<const TerminalDescription> description_;
-  std::shared_ptr<ConsoleReplay> replay_;
+  TerminalSession& session_;
+  std::unique_ptr<const TerminalDescription> description_;
+  ConsoleReplay* replay_;
   bool taken_ = false;
   bool cursor_hidden_ = false;
   std::string graphics_exit_;

@@ -1,25 +1,34 @@
 #include "host/posix/terminal_session.hpp"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "host/posix/signal_guard.hpp"
 
 namespace zant::host {
 
-std::shared_ptr<TerminalSession> TerminalSession::open() {
+std::unique_ptr<TerminalSession> TerminalSession::open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_shared<TerminalSession>(fd);
+  return std::make_unique<TerminalSession>(fd);
 }
 
 TerminalSession::~TerminalSession() {
-  if (saved_) {
-    // Keys typed ahead and not read stay for whoever reads the terminal next.
-    (void)tcsetattr(fd_, TCSANOW, &original_);
-    signal_guard::forget_settings();
-  }
+  give_back_settings();
   (void)::close(fd_);
+}
+
+void TerminalSession::give_back_settings() {
+  if (!saved_) return;
+  // Keys typed ahead and not read stay for whoever reads the terminal next; those read
+  // for the keyboard and not taken go back ahead of them.
+  give_back_kept_key_bytes();
+  (void)tcsetattr(fd_, TCSANOW, &original_);
+  signal_guard::forget_settings();
+  saved_ = false;
 }
 
 bool TerminalSession::make_raw() {
@@ -35,11 +44,34 @@ bool TerminalSession::make_raw() {
   now.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   now.c_cc[VMIN] = 0;
   now.c_cc[VTIME] = 0;
-  return tcsetattr(fd_, TCSANOW, &now) == 0;
+  if (tcsetattr(fd_, TCSANOW, &now) != 0) return false;
+  signal_guard::keep_raw_settings(now);
+  return true;
 }
 
 void TerminalSession::keep_key_bytes(std::span<const std::uint8_t> bytes) {
   kept_key_bytes_.insert(kept_key_bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void TerminalSession::give_back_kept_key_bytes() {
+  if (kept_key_bytes_.empty()) return;
+  // The first byte tells whether the system lets a program type into its terminal
+  // (TIOCSTI; Linux may forbid it): where it does not, nothing else is touched. It goes
+  // in behind whatever is still unread, so all of that is read, the byte given back
+  // dropped, and everything typed again in order.
+  if (ioctl(fd_, TIOCSTI, &kept_key_bytes_.front()) != 0) return;
+  std::string unread;
+  char bytes[256];
+  for (ssize_t got; (got = ::read(fd_, bytes, sizeof bytes)) > 0;) {
+    unread.append(bytes, static_cast<std::size_t>(got));
+  }
+  if (!unread.empty()) unread.pop_back();
+  std::string again(kept_key_bytes_.begin(), kept_key_bytes_.end());
+  again += unread;
+  kept_key_bytes_.clear();
+  for (const char byte : again) {
+    if (ioctl(fd_, TIOCSTI, &byte) != 0) return;
+  }
 }
 
 std::optional<std::uint8_t> TerminalSession::take_kept_key_byte() {

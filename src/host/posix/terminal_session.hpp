@@ -11,7 +11,9 @@
 // takes, in order, before it reads the terminal itself; and, when the terminal had not
 // finished answering in time, the reader of those answers, through which the keyboard
 // passes what it reads until the last answer (DA1's) has come, so that a late answer
-// never becomes keys.
+// never becomes keys. Kept key bytes the keyboard did not take are typed into the
+// terminal's input again when the session ends, for the shell, where the system lets a
+// program do so (TIOCSTI).
 //
 // Implements [x] /dev/tty [x] raw mode and its undoing [x] the key bytes and answers
 // read for the keyboard   Pairs with TerminalDisplay, TerminalKeyboard.
@@ -25,14 +27,15 @@
 #include <optional>
 #include <span>
 
+#include "host/run/host_platform.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::host {
 
-class TerminalSession {
+class TerminalSession final : public HostSession {
  public:
   // The session of the controlling terminal, or nothing when the process has none.
-  static std::shared_ptr<TerminalSession> open();
+  static std::unique_ptr<TerminalSession> open();
 
   explicit TerminalSession(int fd) : fd_(fd) {}
   ~TerminalSession();
@@ -46,6 +49,9 @@ class TerminalSession {
   // cannot be set, which leaves it as it was.
   bool make_raw();
   bool raw() const { return saved_; }
+  // Puts the settings that the first make_raw() found back, as the end of the session
+  // does; the next make_raw() starts anew.
+  void give_back_settings();
 
   // Key bytes read for the keyboard; it takes them, oldest first, before reading.
   void keep_key_bytes(std::span<const std::uint8_t> bytes);
@@ -66,6 +72,10 @@ class TerminalSession {
   int wake_fd() const { return wake_fd_; }
 
  private:
+  // Types the kept key bytes into the terminal's input again, ahead of what is unread
+  // there, where the system allows it.
+  void give_back_kept_key_bytes();
+
   int fd_;
   bool saved_ = false;
   termios original_{};

@@ -92,8 +92,8 @@ Result<WindowDevices> open_window_display(const HostOptions& options,
   WindowModuleOpening result;
   module.entry(request, result);
   if (!result.video || !result.keyboard) {
-    result.video.reset();
     result.keyboard.reset();
+    result.video.reset();
     // Nothing of the module is in use: it can go, with the window libraries it pulled in.
     dlclose(module.handle);
     return Failure{result.failure.empty() ? "no window can be opened" : result.failure};

@@ -1,6 +1,7 @@
 // Keeps what the program writes to the console while the run has the terminal's screen
 // to itself (an alternate screen), and writes it again once that screen is left: a
-// report raised there would otherwise vanish with it.
+// report raised there would otherwise vanish with it. The same for what it writes to a
+// diagnostic stream that is the terminal too (standard error).
 //
 // The display that owns the run's screen starts the keeping when it enters the screen
 // and asks for the replay when it leaves it; the console wrapper keeps what goes to a
@@ -22,37 +23,50 @@ namespace zant::host {
 
 class ConsoleReplay {
  public:
-  // `write_again` writes the kept text to the console when the screen is left.
-  explicit ConsoleReplay(std::function<void(std::string_view)> write_again)
-      : write_again_(std::move(write_again)) {}
+  // `write_again` writes the kept text to the console when the screen is left;
+  // `write_diagnostics_again`, where the diagnostic stream is the console too (a
+  // terminal's standard error), the kept diagnostics after it. Without it diagnostics
+  // are not kept: they went where nobody's screen hides them.
+  explicit ConsoleReplay(std::function<void(std::string_view)> write_again,
+                         std::function<void(std::string_view)> write_diagnostics_again = {})
+      : write_again_(std::move(write_again)),
+        write_diagnostics_again_(std::move(write_diagnostics_again)) {}
 
-  // Told all of the kept text each time it grows.
+  // Told all of the kept text, and all of the kept diagnostics, each time they grow.
   void watch(std::function<void(std::string_view kept)> watcher) { watcher_ = std::move(watcher); }
+  void watch_diagnostics(std::function<void(std::string_view kept)> watcher) {
+    diagnostics_watcher_ = std::move(watcher);
+  }
 
   // From now on console output is kept; nothing kept before is lost.
   void start_keeping() { keeping_ = true; }
   void keep(std::string_view bytes);
-  // Writes what was kept again, and keeps no more.
+  void keep_diagnostic(std::string_view bytes);
+  // Writes what was kept again, the console text first, and keeps no more.
   void replay();
 
  private:
   std::function<void(std::string_view)> write_again_;
+  std::function<void(std::string_view)> write_diagnostics_again_;
   std::function<void(std::string_view)> watcher_;
+  std::function<void(std::string_view)> diagnostics_watcher_;
   bool keeping_ = false;
   std::string kept_;
+  std::string kept_diagnostics_;
 };
 
-// Passes every call on; what reaches a standard output that is the console is handed
-// to the replay too.
+// Passes every call on; what reaches a standard output that is the console, and every
+// diagnostic (a report that the standard output refused), is handed to the replay too.
 class ReplayingConsole final : public ForwardingOperatingSystem {
  public:
-  ReplayingConsole(OperatingSystem& os, std::shared_ptr<ConsoleReplay> replay)
-      : ForwardingOperatingSystem(os), replay_(std::move(replay)) {}
+  ReplayingConsole(OperatingSystem& os, ConsoleReplay& replay)
+      : ForwardingOperatingSystem(os), replay_(replay) {}
 
   std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
+  void write_diagnostic(std::string_view bytes) override;
 
  private:
-  std::shared_ptr<ConsoleReplay> replay_;
+  ConsoleReplay& replay_;
   std::optional<bool> output_is_console_;
 };
 

@@ -5,14 +5,16 @@
 namespace zant::host {
 
 HostPlatform::HostPlatform(HostDevices devices, const HostOptions& options)
-    : os_(std::move(devices.os)),
+    : session_(std::move(devices.session)),
+      replay_(std::move(devices.console_replay)),
+      os_(std::move(devices.os)),
       video_(std::move(devices.video)),
       keyboard_(std::move(devices.keyboard)),
       notes_(std::move(devices.notes)) {
-  console_ = os_.get();
-  if (devices.console_replay) {
-    replaying_ = std::make_unique<ReplayingConsole>(*os_, std::move(devices.console_replay));
-    console_ = replaying_.get();
+  run_os_ = os_.get();
+  if (replay_) {
+    replaying_ = std::make_unique<ReplayingConsole>(*os_, *replay_);
+    run_os_ = replaying_.get();
   }
   if (options.snapshot_path) {
     auto wrapped = std::make_unique<SnapshotDisplay>(std::move(video_), *options.snapshot_path);
@@ -21,19 +23,15 @@ HostPlatform::HostPlatform(HostDevices devices, const HostOptions& options)
   }
 }
 
-HostPlatform::~HostPlatform() {
-  keyboard_.reset();
-  video_.reset();
-}
-
-std::vector<std::string> HostPlatform::finish() {
-  std::vector<std::string> complaints = notes_;
+RunEnd HostPlatform::finish(int run_status) {
+  RunEnd end{run_status, notes_};
   if (snapshot_ != nullptr) {
     if (const Result<void> written = snapshot_->write_snapshot(); !written.ok()) {
-      complaints.push_back(written.reason());
+      end.lines.push_back(written.reason());
+      if (end.exit_status == 0) end.exit_status = kExitSnapshotNotWritten;
     }
   }
-  return complaints;
+  return end;
 }
 
 }  // namespace zant::host

@@ -128,7 +128,8 @@ std::string usage_text() {
          "  ZANT_DISPLAY   where the page is shown: " +
          names_of(kDisplays) +
          "\n"
-         "                 (auto: a window on a desktop, else the terminal, else no display)\n"
+         "                 (auto: a terminal's pixels where it draws them, else a window on\n"
+         "                 a desktop, else the terminal's cells, else no display)\n"
          "  ZANT_GRAPHICS  how a terminal shows it: " +
          names_of(kGraphics) +
          "\n"
@@ -145,6 +146,7 @@ std::string usage_text() {
          "  0    a key ended the page, or redirected input ran out\n"
          "  1    a run-time error was reported\n"
          "  2    an argument or a setting was refused, or the display asked for cannot be had\n"
+         "  3    the page was shown, but the snapshot asked for could not be written\n"
          "  255  a low-level start-up failure\n";
 }
 

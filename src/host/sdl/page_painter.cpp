@@ -10,11 +10,6 @@ namespace zant::host {
 
 namespace {
 
-// The page pixel under the centre of window pixel `index` of `count` across `units`.
-int source_under_centre(int index, int count, int units) {
-  return static_cast<int>((2LL * index + 1) * units / (2LL * count));
-}
-
 std::uint8_t* pixel_at(const PixelCanvas& canvas, int x_px, int y_px) {
   return canvas.pixels + static_cast<std::ptrdiff_t>(y_px) * canvas.pitch_bytes +
          static_cast<std::ptrdiff_t>(x_px) * canvas.bytes_per_pixel;
@@ -54,7 +49,7 @@ void paint(const Raster& raster, PixelRect page, PixelRect inside, PagePixels co
   std::vector<std::size_t> source_x(static_cast<std::size_t>(inside.width_px));
   for (int x = 0; x < inside.width_px; ++x) {
     source_x[static_cast<std::size_t>(x)] = static_cast<std::size_t>(
-        source_under_centre(inside.x_px - page.x_px + x, page.width_px, kScreenWidthPx));
+        page_pixel_under_centre(inside.x_px - page.x_px + x, page.width_px, kScreenWidthPx));
   }
   std::array<std::uint32_t, kScreenWidthPx> line{};
   const auto line_bytes = static_cast<std::size_t>(inside.width_px) * kBytes;
@@ -62,8 +57,7 @@ void paint(const Raster& raster, PixelRect page, PixelRect inside, PagePixels co
   int previous_source_y = -1;
   for (int y = 0; y < inside.height_px; ++y) {
     std::uint8_t* out = pixel_at(canvas, inside.x_px, inside.y_px + y);
-    const int source_y =
-        source_under_centre(inside.y_px - page.y_px + y, page.height_px, kScreenHeightPx);
+    const int source_y = page_row_shown_at(inside.y_px - page.y_px + y, page.height_px);
     if (source_y == previous_source_y) {
       std::memcpy(out, previous, line_bytes);
       continue;

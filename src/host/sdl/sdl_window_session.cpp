@@ -324,10 +324,10 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     SDL_Quit();
     return;
   }
-  auto session = std::make_shared<SdlWindowSession>(request.shape, request.translate);
-  opening.video = std::make_unique<WindowDisplay<SdlWindowSession>>(session);
+  auto session = std::make_unique<SdlWindowSession>(request.shape, request.translate);
   opening.keyboard = std::make_unique<WindowKeyboard<SdlWindowSession>>(
-      std::move(session), std::move(request.outside_keyboard));
+      *session, std::move(request.outside_keyboard));
+  opening.video = std::make_unique<WindowDisplay<SdlWindowSession>>(std::move(session));
 }
 
 }  // namespace zant::host

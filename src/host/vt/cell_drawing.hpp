@@ -1,6 +1,8 @@
 // The bytes that draw the cell view of the page (80 x 25 characters, read from the
 // raster by read_cells) on a character terminal of any size: row by row from the
-// top-left cell, clipped, never wrapped, to the terminal's rows and columns.
+// top-left cell, clipped, never wrapped, to the terminal's columns. A terminal lower
+// than 25 rows shows the page without some of its empty rows (shown_page_rows), so that
+// every text, the frame's bottom line and the prompt stay in sight as long as they can.
 //
 // In a UTF-8 terminal every character is written as itself. Elsewhere box-drawing
 // characters are drawn with the terminal's line-drawing set, or with + - | where it has
@@ -12,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/page/cell_reading.hpp"
 
@@ -31,6 +34,15 @@ class CellTerminal {
   // Whether a character written in the bottom-right cell scrolls the screen.
   virtual bool last_cell_scrolls() const = 0;
 };
+
+// The page's rows (counted from 0) that a terminal of `rows` rows shows, top to bottom.
+// A terminal of 25 rows or more shows all 25. A lower one leaves out empty rows, those
+// of nothing but blanks and vertical lines (the day cells' unwritten rows), taking one
+// in turn from each band between two rows with horizontal lines, the lowest band and
+// its lowest empty row first, until the page fits: a 24-row terminal loses the last
+// week's bottom empty row. Where there are not enough empty rows, the rows below the
+// terminal's last are cut off.
+std::vector<int> shown_page_rows(const TextPage& page, int rows);
 
 // Draws the page on a screen that is blank: blanks at the ends of rows are not written.
 std::string draw_cells(const TextPage& page, int rows, int columns, const CellTerminal& terminal);

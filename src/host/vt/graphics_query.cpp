@@ -5,7 +5,15 @@
 namespace zant::host {
 
 std::string graphics_query() {
-  return kitty_support_query() + "\x1b[?2;4;0S\x1b[14t\x1b]11;?\x1b\\\x1b[c";
+  return kitty_support_query() + "\x1b[14t\x1b]11;?\x1b\\\x1b[c";
+}
+
+std::optional<std::string> sixel_area_query(const TerminalReplies& answers) {
+  if (choose_pixel_protocol(GraphicsChoice::automatic, answers) != PixelProtocol::sixel ||
+      answers.sixel_area) {
+    return std::nullopt;
+  }
+  return "\x1b[?2;4;0S\x1b[c";
 }
 
 std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,

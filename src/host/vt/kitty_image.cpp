@@ -105,21 +105,23 @@ std::string kitty_show_page(const Raster& page, const GraphicsFit& fit,
                             static_cast<std::size_t>(Raster::kBytesPerRow * fit.scale),
                             scaled_page_rows(page, fit), PngEffort::quickest);
   if (png.empty()) return {};
-  const std::string payload = base64(png);
-  std::string out;
-  out.reserve(payload.size() + payload.size() / kKittyChunkBytes * 32 + 128);
   std::string keys = "a=T,f=100,i=" + std::to_string(placement.image_id) +
                      ",p=" + std::to_string(placement.placement_id) + ",q=2,C=1";
   if (placement.cell_x_offset_px > 0) keys += ",X=" + std::to_string(placement.cell_x_offset_px);
   if (placement.cell_y_offset_px > 0) keys += ",Y=" + std::to_string(placement.cell_y_offset_px);
+  return kitty_chunks(keys, base64(png));
+}
+
+std::string kitty_chunks(std::string_view keys, std::string_view payload) {
+  std::string out;
+  out.reserve(payload.size() + payload.size() / kKittyChunkBytes * 32 + keys.size() + 16);
   for (std::size_t at = 0; at < payload.size(); at += kKittyChunkBytes) {
     const bool last = at + kKittyChunkBytes >= payload.size();
+    const std::string_view part = payload.substr(at, kKittyChunkBytes);
     if (at == 0) {
-      put_chunk(out, last ? keys : keys + ",m=1",
-                std::string_view(payload).substr(at, kKittyChunkBytes));
+      put_chunk(out, last ? std::string(keys) : std::string(keys) + ",m=1", part);
     } else {
-      put_chunk(out, last ? "m=0,q=2" : "m=1,q=2",
-                std::string_view(payload).substr(at, kKittyChunkBytes));
+      put_chunk(out, last ? "m=0,q=2" : "m=1,q=2", part);
     }
   }
   return out;

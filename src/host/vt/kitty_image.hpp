@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/page/graphics_fit.hpp"
@@ -41,6 +42,11 @@ struct KittyPlacement {
 // made (the compressor failed).
 std::string kitty_show_page(const Raster& page, const GraphicsFit& fit,
                             const KittyPlacement& placement = {});
+
+// `payload` (base64) in chunks of at most kKittyChunkBytes: the first carries `keys`,
+// the others "m" and "q=2" only; "m=1" on every chunk but the last, which has "m=0"
+// (none when there is one chunk).
+std::string kitty_chunks(std::string_view keys, std::string_view payload);
 
 // Deletes the image with `image_id`, its placements and its data.
 std::string kitty_delete_image(std::uint32_t image_id = kKittyPageImageId);

@@ -48,11 +48,38 @@ bool fits_in(const PixelRect& image, PixelSize bound) {
          image.y_px + image.height_px <= bound.height_px;
 }
 
+// A sixel image is drawn in bands of six pixel rows, counted from its top.
+constexpr int kSixelBandPx = 6;
+
+// How low an image drawn from the screen's top-left may end, counted from the screen's
+// top, and still be drawn whole: xterm draws no band that starts in the last text row,
+// which begins `last_row_top_px` down.
+int lowest_whole_bottom_px(int last_row_top_px) {
+  if (last_row_top_px <= 0) return 0;
+  return ((last_row_top_px - 1) / kSixelBandPx + 1) * kSixelBandPx;
+}
+
+// The fit drawn from the screen's top-left, moved up where its last band would start in
+// the last text row (never above the text area); nothing when it cannot be drawn whole
+// there or reaches past the bound.
+std::optional<PagePlacement> whole_from_top_left(GraphicsFit fit, PixelSize origin_px,
+                                                 int lowest_bottom_px, PixelSize bound) {
+  const int highest_top_px = lowest_bottom_px - fit.image.height_px - origin_px.height_px;
+  if (highest_top_px < 0) return std::nullopt;
+  fit.image.y_px = std::min(fit.image.y_px, highest_top_px);
+  PixelRect whole = fit.image;
+  whole.x_px += origin_px.width_px;
+  whole.y_px += origin_px.height_px;
+  if (!fits_in(whole, bound)) return std::nullopt;
+  return from_screen_top_left(fit, origin_px);
+}
+
 std::optional<PagePlacement> place_sixel(PixelSize text, PixelSize cell, PixelSize bound,
                                          PixelShape shape, const WindowSize& window,
                                          CellOffset origin) {
   const PixelSize origin_px{origin.columns * cell.width_px, origin.rows * cell.height_px};
   const int above_last_row_px = (window.rows - 1) * cell.height_px;
+  const int lowest_bottom_px = lowest_whole_bottom_px(origin_px.height_px + above_last_row_px);
   if (const auto fit = centred_fit(smaller(text, bound), text, shape)) {
     // From its own cell, the image carries no more than the rest of a cell undrawn:
     // terminals (xterm among them) are slow to draw a large area of undrawn pixels, such
@@ -62,10 +89,9 @@ std::optional<PagePlacement> place_sixel(PixelSize text, PixelSize cell, PixelSi
         fits_in(from_its_cell.image.image, bound)) {
       return from_its_cell;
     }
-    PixelRect whole = fit->image;
-    whole.x_px += origin_px.width_px;
-    whole.y_px += origin_px.height_px;
-    if (fits_in(whole, bound)) return from_screen_top_left(*fit, origin_px);
+    if (const auto whole = whole_from_top_left(*fit, origin_px, lowest_bottom_px, bound)) {
+      return whole;
+    }
   }
   // Too far from the top-left for the terminal's largest image: from the image's own
   // cell, at a size that leaves room for the rest of a cell, clear of the last row.
@@ -76,10 +102,10 @@ std::optional<PagePlacement> place_sixel(PixelSize text, PixelSize cell, PixelSi
   }
   // Not even that: the largest page that the top-left's image holds, centred in it.
   const PixelSize corner{bound.width_px - origin_px.width_px,
-                         bound.height_px - origin_px.height_px};
+                         std::min(bound.height_px, lowest_bottom_px) - origin_px.height_px};
   const PixelSize room_at_corner = smaller(text, corner);
   if (const auto fit = centred_fit(room_at_corner, room_at_corner, shape)) {
-    return from_screen_top_left(*fit, origin_px);
+    return whole_from_top_left(*fit, origin_px, lowest_bottom_px, bound);
   }
   return std::nullopt;
 }

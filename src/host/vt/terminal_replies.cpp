@@ -92,7 +92,17 @@ void TerminalReplyReader::feed(std::span<const std::uint8_t> bytes,
 void TerminalReplyReader::release_pending(std::vector<std::uint8_t>& key_bytes) {
   key_bytes.insert(key_bytes.end(), held_.begin(), held_.end());
   held_.clear();
+  stalled_bytes_ = 0;
   state_ = State::ground;
+}
+
+void TerminalReplyReader::stall() {
+  if (held_.size() > 1 || stalled_bytes_ > 0) stalled_bytes_ = held_.size();
+}
+
+void TerminalReplyReader::let_go(Out& out) {
+  held_.erase(0, std::min(stalled_bytes_, held_.size()));
+  release_pending(out.key_bytes);
 }
 
 void TerminalReplyReader::take(std::uint8_t byte, Out& out) {
@@ -200,20 +210,24 @@ void TerminalReplyReader::take_osc_escape(std::uint8_t byte, Out& out) {
 void TerminalReplyReader::restart_at_escape(std::uint8_t byte, Out& out) {
   // Not the string's end: the ESC may begin something else, so only what came before
   // it goes out, and the ESC is read again with this byte.
+  // The ESC came before the terminal paused: it goes with what was held then.
+  const bool escape_stalled = stalled_bytes_ >= held_.size();
   held_.pop_back();
-  release_pending(out.key_bytes);
+  let_go(out);
   take_ground(kEsc, out);
+  if (escape_stalled) stalled_bytes_ = 1;
   take(byte, out);
 }
 
 void TerminalReplyReader::hold(std::uint8_t byte, State next, Out& out) {
-  if (held_.size() >= kLongestReply) return give_up(byte, out);
+  // What is held leaves room for the final byte that finish() adds.
+  if (held_.size() + 1 >= kLongestReply) return give_up(byte, out);
   held_.push_back(static_cast<char>(byte));
   state_ = next;
 }
 
 void TerminalReplyReader::give_up(std::uint8_t byte, Out& out) {
-  release_pending(out.key_bytes);
+  let_go(out);
   take_ground(byte, out);
 }
 
@@ -252,6 +266,7 @@ void TerminalReplyReader::finish(std::uint8_t final_byte, ReplyKind kind, Out& o
     out.replies->push_back(TerminalReply{kind, out.key_bytes.size(), std::string(reply)});
   }
   held_.clear();
+  stalled_bytes_ = 0;
   state_ = State::ground;
 }
 

@@ -1,10 +1,11 @@
 // Separates the terminal's answers to the display's start-up question from the keys
 // typed meanwhile.
 //
-// The question (graphics_query()) is: kitty's graphics query, XTSMGRAPHICS for the
-// largest sixel image (CSI ? 2 ; 4 ; 0 S), the text area in pixels (CSI 14 t), the
-// background colour (OSC 11 ; ?), and last Primary Device Attributes (CSI c). Terminals
-// answer in order and every terminal answers DA1, so its answer ends the question. The
+// The question (graphics_query()) is: kitty's graphics query, the text area in pixels
+// (CSI 14 t), the background colour (OSC 11 ; ?), and last Primary Device Attributes
+// (CSI c); a terminal that lists sixel is asked XTSMGRAPHICS for its largest sixel image
+// (CSI ? 2 ; 4 ; 0 S) and DA1 again. Terminals answer in order and every terminal answers
+// DA1, so its answer ends each question. The
 // answers recognised:
 //   kitty graphics   ESC _ G keys ; message ESC \     ("OK", or an error text)
 //   DA1              CSI ? Ps ; ... c                  (sixel when a Ps after the first is 4)
@@ -20,7 +21,9 @@
 // A possible answer is held from its ESC until it is complete or cannot be one; it is
 // never longer than kLongestReply bytes, so garbage cannot hold keys back for long, and
 // only bytes an answer may contain are held (a control character ends the wait). A lone
-// ESC (the Esc key) is held too: after a silence the caller calls release_pending().
+// ESC (the Esc key) is held too: after a silence the caller calls release_pending(). A
+// possible answer that stalls past its ESC is held on, and dropped should it turn out
+// to be none (stall()): an answer a slow link cuts in two never becomes keys.
 // Only the 7-bit forms are read (ESC [, ESC _, ESC ], ESC \), which is how terminals
 // answer unless told to use 8-bit controls.
 //
@@ -96,8 +99,16 @@ class TerminalReplyReader {
             std::vector<TerminalReply>* replies = nullptr);
   // Whether the bytes so far end inside what may still become an answer.
   bool pending() const { return !held_.empty(); }
+  // Whether what is held is a lone ESC, which may be the Esc key; from its second byte
+  // on, a possible answer is no key that a terminal sends in pieces.
+  bool holding_lone_escape() const { return held_.size() == 1; }
   // The terminal stayed silent: what is held was keys after all (the Esc key, Alt+[).
   void release_pending(std::vector<std::uint8_t>& key_bytes);
+  // The terminal paused inside a possible answer, past its ESC: should the bytes that
+  // follow show it to be none, what was held at the pause is dropped instead of handed
+  // out as keys (it was the start of an answer that never ended, not keys typed
+  // together); what came after the pause goes out as keys.
+  void stall();
 
   // DA1 has been answered: the question is over.
   bool question_over() const { return answers_.device_attributes.has_value(); }
@@ -141,15 +152,18 @@ class TerminalReplyReader {
   void restart_at_escape(std::uint8_t byte, Out& out);
 
   // Holds a byte that may belong to an answer and moves on to `next`; a possible answer
-  // grown past kLongestReply is none.
+  // that its final byte would take past kLongestReply is none.
   void hold(std::uint8_t byte, State next, Out& out);
-  // Not an answer: what is held goes out as key bytes, and `byte` is read afresh.
+  // Not an answer: what is held goes out as key bytes (or is dropped, when it stalled),
+  // and `byte` is read afresh.
   void give_up(std::uint8_t byte, Out& out);
+  void let_go(Out& out);
   // The answer is complete with `final_byte`.
   void finish(std::uint8_t final_byte, ReplyKind kind, Out& out);
 
   State state_ = State::ground;
-  std::string held_;  // the possible answer so far, from its ESC
+  std::string held_;               // the possible answer so far, from its ESC
+  std::size_t stalled_bytes_ = 0;  // of held_, held when the terminal paused
   TerminalReplies answers_;
 };
 

@@ -4,18 +4,15 @@
 // outside keyboard's (the terminal's or the console's) otherwise; closing it ends the
 // keyboard, which the program takes as the end of input.
 //
-// A window system's session provides:
-//   void open(); void close(); void show(const Raster&);
-//   bool is_open() const; bool closed_by_user() const; std::deque<Keystroke>& keys();
-//   void wait_for_events();  // handles the window's events, waiting until one comes
-//   void take_events();      // handles those that have come, without waiting
-//   void idle();             // waits a while: no window is open and no keyboard outside
+// A window system's session is what WindowSession below asks of it. The display owns
+// it; the keyboard, given back before the display, refers to it.
 //
 // Implements [x] VideoService (a colour display with no text mode of its own: the
 // start-up text mode stays where the program was started and is left alone)
 // [x] KeyboardService   Pairs with the SDL module's session and the GDI window's.
 #pragma once
 
+#include <concepts>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -30,10 +27,24 @@ struct WindowDevices {
   std::unique_ptr<KeyboardService> keyboard;
 };
 
+// What a window system's session does for the display and the keyboard.
 template <typename Session>
+concept WindowSession = requires(Session session, const Session& seen, const Raster& raster) {
+  session.open();   // opens the window, or shows it again
+  session.close();  // closes it
+  session.show(raster);
+  { seen.is_open() } -> std::same_as<bool>;
+  { seen.closed_by_user() } -> std::same_as<bool>;
+  { session.keys() } -> std::same_as<std::deque<Keystroke>&>;
+  session.wait_for_events();  // handles the window's events, waiting until one comes
+  session.take_events();      // handles those that have come, without waiting
+  session.idle();             // waits a while: no window is open and no keyboard outside
+};
+
+template <WindowSession Session>
 class WindowDisplay final : public VideoService {
  public:
-  explicit WindowDisplay(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+  explicit WindowDisplay(std::unique_ptr<Session> session) : session_(std::move(session)) {}
 
   void enter_graphics_mode() override { session_->open(); }
   void show(const Raster& raster) override { session_->show(raster); }
@@ -46,14 +57,15 @@ class WindowDisplay final : public VideoService {
   }
 
  private:
-  std::shared_ptr<Session> session_;
+  std::unique_ptr<Session> session_;
 };
 
-template <typename Session>
+template <WindowSession Session>
 class WindowKeyboard final : public KeyboardService {
  public:
-  WindowKeyboard(std::shared_ptr<Session> session, std::unique_ptr<KeyboardService> outside)
-      : session_(std::move(session)), outside_(std::move(outside)) {}
+  // The session is the display's, which outlives the keyboard.
+  WindowKeyboard(Session& session, std::unique_ptr<KeyboardService> outside)
+      : session_(&session), outside_(std::move(outside)) {}
 
   KeyAvailability keystroke_waiting() override {
     if (!session_->is_open()) return outside_keystroke_waiting();
@@ -99,7 +111,7 @@ class WindowKeyboard final : public KeyboardService {
     return KeyAvailability::none;
   }
 
-  std::shared_ptr<Session> session_;
+  Session* session_;
   std::unique_ptr<KeyboardService> outside_;
 };
 

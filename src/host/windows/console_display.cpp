@@ -26,11 +26,10 @@ void clear_visible_window(HANDLE screen, std::optional<WORD> colours = std::null
 
 }  // namespace
 
-ConsoleDisplay::ConsoleDisplay(std::shared_ptr<ConsoleSession> session)
-    : session_(std::move(session)) {}
+ConsoleDisplay::ConsoleDisplay(ConsoleSession& session) : session_(session) {}
 
 ConsoleDisplay::~ConsoleDisplay() {
-  session_->leave_screen();
+  session_.leave_screen();
 }
 
 ConsoleDisplay::CellSize ConsoleDisplay::window_size(HANDLE screen) const {
@@ -41,40 +40,39 @@ ConsoleDisplay::CellSize ConsoleDisplay::window_size(HANDLE screen) const {
 }
 
 void ConsoleDisplay::take_screen() {
-  if (session_->in_screen()) return;
+  if (session_.in_screen()) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(session_->output(), &info) != 0) colours_ = info.wAttributes;
-  (void)session_->enter_screen();
+  if (GetConsoleScreenBufferInfo(session_.output(), &info) != 0) colours_ = info.wAttributes;
+  (void)session_.enter_screen();
 }
 
 void ConsoleDisplay::clear_text_screen() {
   // The run's first clear takes the page's own screen, so that the console's screen is
   // left as it was.
   take_screen();
-  clear_visible_window(session_->in_screen() ? session_->page_screen() : session_->output(),
-                       colours_);
+  clear_visible_window(session_.in_screen() ? session_.page_screen() : session_.output(), colours_);
 }
 
 void ConsoleDisplay::enter_graphics_mode() {
   if (in_graphics_mode_) return;
-  (void)session_->make_raw();
+  (void)session_.make_raw();
   take_screen();
   in_graphics_mode_ = true;
   drawn_.reset();
 }
 
 void ConsoleDisplay::show(const Raster& raster) {
-  if (!in_graphics_mode_ || !session_->in_screen()) return;
-  const CellSize size = window_size(session_->page_screen());
+  if (!in_graphics_mode_ || !session_.in_screen()) return;
+  const CellSize size = window_size(session_.page_screen());
   if (drawn_ && *drawn_ == raster && size == drawn_size_) return;
-  if (size != drawn_size_) clear_visible_window(session_->page_screen(), colours_);
+  if (size != drawn_size_) clear_visible_window(session_.page_screen(), colours_);
   draw(raster, size);
   drawn_ = raster;
   drawn_size_ = size;
 }
 
 void ConsoleDisplay::draw(const Raster& raster, CellSize size) {
-  const HANDLE screen = session_->page_screen();
+  const HANDLE screen = session_.page_screen();
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(screen, &info) == 0) return;
   const int rows = std::min(kTextRows, size.rows);
@@ -102,19 +100,19 @@ void ConsoleDisplay::draw(const Raster& raster, CellSize size) {
 
 void ConsoleDisplay::set_video_mode(const VideoState& /*state*/) {
   // Setting the start-up text mode gives the console's own screen back, as it was.
-  session_->leave_screen();
+  session_.leave_screen();
   in_graphics_mode_ = false;
   drawn_.reset();
   drawn_size_ = {};
 }
 
 void ConsoleDisplay::set_cursor(TextPosition position) {
-  if (session_->in_screen()) return;  // no cursor is shown on the page
+  if (session_.in_screen()) return;  // no cursor is shown on the page
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(session_->output(), &info) == 0) return;
+  if (GetConsoleScreenBufferInfo(session_.output(), &info) == 0) return;
   const COORD place{static_cast<SHORT>(info.srWindow.Left + position.column - 1),
                     static_cast<SHORT>(info.srWindow.Top + position.row - 1)};
-  SetConsoleCursorPosition(session_->output(), place);
+  SetConsoleCursorPosition(session_.output(), place);
 }
 
 }  // namespace zant::host

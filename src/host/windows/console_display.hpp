@@ -28,7 +28,8 @@ namespace zant::host {
 
 class ConsoleDisplay final : public VideoService {
  public:
-  explicit ConsoleDisplay(std::shared_ptr<ConsoleSession> session);
+  // The session outlives the display.
+  explicit ConsoleDisplay(ConsoleSession& session);
   ~ConsoleDisplay() override;
   ConsoleDisplay(const ConsoleDisplay&) = delete;
   ConsoleDisplay& operator=(const ConsoleDisplay&) = delete;
@@ -49,7 +50,7 @@ class ConsoleDisplay final : public VideoService {
   void take_screen();
   void draw(const Raster& raster, CellSize size);
 
-  std::shared_ptr<ConsoleSession> session_;
+  ConsoleSession& session_;
   bool in_graphics_mode_ = false;
   std::optional<Raster> drawn_;  // what the console shows now
   CellSize drawn_size_;

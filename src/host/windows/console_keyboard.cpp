@@ -4,8 +4,8 @@
 
 namespace zant::host {
 
-ConsoleKeyboard::ConsoleKeyboard(std::shared_ptr<ConsoleSession> session, ConsoleKeyQuirks quirks)
-    : session_(std::move(session)), quirks_(quirks), closed_(session_ == nullptr) {}
+ConsoleKeyboard::ConsoleKeyboard(ConsoleSession* session, ConsoleKeyQuirks quirks)
+    : session_(session), quirks_(quirks), closed_(session_ == nullptr) {}
 
 bool ConsoleKeyboard::usable() {
   if (closed_) return false;

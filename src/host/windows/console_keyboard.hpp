@@ -25,8 +25,9 @@ inline constexpr DWORD kConsoleKeyWaitSliceMs = 100;
 
 class ConsoleKeyboard final : public QueuedKeyboard {
  public:
-  // A keyboard without a session is a closed one: the process has no console.
-  ConsoleKeyboard(std::shared_ptr<ConsoleSession> session, ConsoleKeyQuirks quirks);
+  // A keyboard without a session is a closed one: the process has no console. The
+  // session outlives the keyboard.
+  ConsoleKeyboard(ConsoleSession* session, ConsoleKeyQuirks quirks);
 
  private:
   bool gather_keys() override { return gather(kConsoleKeyWaitSliceMs); }
@@ -36,7 +37,7 @@ class ConsoleKeyboard final : public QueuedKeyboard {
   // when the console is gone.
   bool gather(DWORD timeout_ms);
 
-  std::shared_ptr<ConsoleSession> session_;
+  ConsoleSession* session_;
   ConsoleKeyQuirks quirks_;
   bool closed_ = false;
 };

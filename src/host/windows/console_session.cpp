@@ -15,7 +15,7 @@ HANDLE open_console(const wchar_t* name) {
 
 }  // namespace
 
-std::shared_ptr<ConsoleSession> ConsoleSession::open() {
+std::unique_ptr<ConsoleSession> ConsoleSession::open() {
   const HANDLE input = open_console(L"CONIN$");
   const HANDLE output = open_console(L"CONOUT$");
   if (input == nullptr || output == nullptr || !handle_is_console(input) ||
@@ -24,7 +24,7 @@ std::shared_ptr<ConsoleSession> ConsoleSession::open() {
     if (output != nullptr) CloseHandle(output);
     return nullptr;
   }
-  return std::make_shared<ConsoleSession>(input, output);
+  return std::make_unique<ConsoleSession>(input, output);
 }
 
 ConsoleSession::ConsoleSession(HANDLE input, HANDLE output) : input_(input), output_(output) {

@@ -18,19 +18,18 @@
 
 #include <memory>
 
+#include "host/run/host_platform.hpp"
 #include "host/windows/console_guard.hpp"
 
 namespace zant::host {
 
-class ConsoleSession {
+class ConsoleSession final : public HostSession {
  public:
   // The session of the process's console, or nothing when it has none.
-  static std::shared_ptr<ConsoleSession> open();
+  static std::unique_ptr<ConsoleSession> open();
 
   ConsoleSession(HANDLE input, HANDLE output);
   ~ConsoleSession();
-  ConsoleSession(const ConsoleSession&) = delete;
-  ConsoleSession& operator=(const ConsoleSession&) = delete;
 
   HANDLE input() const { return input_; }
   // The console's own screen.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -22,18 +24,18 @@ constexpr DWORD kFullScreenStyle = WS_POPUP;
 // How long a wait lasts while no window is open and no keyboard is outside it.
 constexpr DWORD kIdleSliceMs = 100;
 
-// The one-bit DIB of the page: rows from the top, eight pixels to a byte, bit 7 the
-// leftmost, as the raster holds them; palette entry 1 bright white.
+// The one-bit DIB of the page as shown: rows from the top, eight pixels to a byte, bit 7
+// the leftmost, each row padded to four bytes; palette entry 1 bright white.
 struct PageBitmap {
   BITMAPINFOHEADER header;
   RGBQUAD colours[2];
 };
 
-PageBitmap page_bitmap_info() {
+PageBitmap page_bitmap_info(PixelSize size) {
   PageBitmap info{};
   info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = kScreenWidthPx;
-  info.header.biHeight = -kScreenHeightPx;  // top-down
+  info.header.biWidth = size.width_px;
+  info.header.biHeight = -size.height_px;  // top-down
   info.header.biPlanes = 1;
   info.header.biBitCount = 1;
   info.header.biCompression = BI_RGB;
@@ -41,6 +43,35 @@ PageBitmap page_bitmap_info() {
   info.colours[0] = RGBQUAD{0, 0, 0, 0};
   info.colours[1] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
   return info;
+}
+
+// The page at `size`, as the rows of its DIB: every pixel the page pixel under its
+// centre, the rule of the window module and of the terminal pictures, not whatever
+// sampling StretchDIBits would choose. A row that shows the same page row as the one
+// above is a copy of it.
+std::vector<std::uint8_t> page_bits_at(const Raster& page, PixelSize size) {
+  const auto stride = static_cast<std::size_t>((size.width_px + 31) / 32 * 4);
+  std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(size.height_px), 0);
+  std::vector<int> page_x(static_cast<std::size_t>(size.width_px));
+  for (int x = 0; x < size.width_px; ++x) {
+    page_x[static_cast<std::size_t>(x)] = page_pixel_under_centre(x, size.width_px, kScreenWidthPx);
+  }
+  int previous_row = -1;
+  for (int y = 0; y < size.height_px; ++y) {
+    std::uint8_t* const out = bits.data() + static_cast<std::size_t>(y) * stride;
+    const int page_row = page_row_shown_at(y, size.height_px);
+    if (page_row == previous_row) {
+      std::copy_n(out - stride, stride, out);
+      continue;
+    }
+    for (int x = 0; x < size.width_px; ++x) {
+      if (page.pixel(page_x[static_cast<std::size_t>(x)], page_row) != 0) {
+        out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | (0x80u >> (x % 8)));
+      }
+    }
+    previous_row = page_row;
+  }
+  return bits;
 }
 
 std::string last_error_text() {
@@ -75,15 +106,13 @@ bool locked(int virtual_key) {
 // The window, its page and its messages, shared by the display and the keyboard.
 class GdiWindowSession {
  public:
-  explicit GdiWindowSession(PixelShape shape) : shape_(shape), bitmap_(page_bitmap_info()) {
-    pixels_.assign(Raster::kSizeBytes, 0);
-  }
+  explicit GdiWindowSession(PixelShape shape) : shape_(shape) {}
   ~GdiWindowSession() { close(); }
   GdiWindowSession(const GdiWindowSession&) = delete;
   GdiWindowSession& operator=(const GdiWindowSession&) = delete;
 
   // Registers the window class and makes the window, hidden; why not, in one line.
-  std::optional<std::string> prepare() {
+  Result<void> prepare() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
@@ -95,10 +124,10 @@ class GdiWindowSession {
     window_class.hbrBackground = nullptr;
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-      return "no window can be opened: " + last_error_text();
+      return Failure{"no window can be opened: " + last_error_text()};
     }
-    if (!create()) return "no window can be opened: " + last_error_text();
-    return std::nullopt;
+    if (!create()) return Failure{"no window can be opened: " + last_error_text()};
+    return {};
   }
 
   bool is_open() const { return window_ != nullptr && shown_; }
@@ -108,7 +137,6 @@ class GdiWindowSession {
   void open() {
     if (window_ == nullptr && !create()) return;  // shown to nobody; keys from outside
     page_.fill(0);
-    refresh_pixels();
     if (!shown_) {
       place_first_window();
       ShowWindow(window_, SW_SHOW);
@@ -132,7 +160,6 @@ class GdiWindowSession {
   void show(const Raster& raster) {
     if (!is_open() || raster == page_) return;
     page_ = raster;
-    refresh_pixels();
     repaint();
   }
 
@@ -169,12 +196,6 @@ class GdiWindowSession {
       any = true;
     }
     return any;
-  }
-
-  void refresh_pixels() {
-    auto out = pixels_.begin();
-    for (int y = 0; y < kScreenHeightPx; ++y)
-      out = std::copy_n(page_.row(y).begin(), Raster::kBytesPerRow, out);
   }
 
   void repaint() {
@@ -243,10 +264,13 @@ class GdiWindowSession {
       if (band.right > band.left && band.bottom > band.top) FillRect(context, &band, black);
     }
     if (place.width_px > 0) {
-      SetStretchBltMode(context, COLORONCOLOR);  // nearest neighbour
-      StretchDIBits(context, place.x_px, place.y_px, place.width_px, place.height_px, 0, 0,
-                    kScreenWidthPx, kScreenHeightPx, pixels_.data(),
-                    reinterpret_cast<const BITMAPINFO*>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);
+      const PixelSize size{place.width_px, place.height_px};
+      const std::vector<std::uint8_t> bits = page_bits_at(page_, size);
+      const PageBitmap bitmap = page_bitmap_info(size);
+      SetDIBitsToDevice(context, place.x_px, place.y_px, static_cast<DWORD>(place.width_px),
+                        static_cast<DWORD>(place.height_px), 0, 0, 0,
+                        static_cast<UINT>(place.height_px), bits.data(),
+                        reinterpret_cast<const BITMAPINFO*>(&bitmap), DIB_RGB_COLORS);
     }
     EndPaint(window_, &paint);
   }
@@ -347,14 +371,12 @@ class GdiWindowSession {
   }
 
   PixelShape shape_;
-  PageBitmap bitmap_;
   HWND window_ = nullptr;
   bool shown_ = false;
   bool closed_by_user_ = false;
   bool full_screen_ = false;
   WINDOWPLACEMENT windowed_{};
   Raster page_{};
-  std::vector<std::uint8_t> pixels_;
   std::optional<ScanCodeKey> pending_;  // a key waiting for the character it types
   std::deque<Keystroke> keys_;
 };
@@ -363,12 +385,14 @@ class GdiWindowSession {
 
 Result<WindowDevices> open_gdi_window(PixelShape shape,
                                       std::unique_ptr<KeyboardService> outside_keyboard) {
-  auto session = std::make_shared<GdiWindowSession>(shape);
-  if (std::optional<std::string> failure = session->prepare()) return Failure{*failure};
+  auto session = std::make_unique<GdiWindowSession>(shape);
+  if (const Result<void> prepared = session->prepare(); !prepared.ok()) {
+    return Failure{prepared.reason()};
+  }
   WindowDevices devices;
-  devices.video = std::make_unique<WindowDisplay<GdiWindowSession>>(session);
-  devices.keyboard = std::make_unique<WindowKeyboard<GdiWindowSession>>(
-      std::move(session), std::move(outside_keyboard));
+  devices.keyboard =
+      std::make_unique<WindowKeyboard<GdiWindowSession>>(*session, std::move(outside_keyboard));
+  devices.video = std::make_unique<WindowDisplay<GdiWindowSession>>(std::move(session));
   return devices;
 }
 

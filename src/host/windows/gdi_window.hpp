@@ -2,15 +2,16 @@
 //
 // How it works: the window, titled "zant" and carrying the page's icon, opens when the
 // program enters the graphics mode and closes when the end of the run sets the start-up
-// mode again. The raster is the window's one-bit DIB (colour 1 bright white, 0 black),
-// stretched nearest neighbour onto the largest rectangle of the page's shape, the rest
-// black. The first window is the largest whole multiple of the page within 80 % of the
-// work area; Alt+Enter toggles full screen on the window's monitor. Painting happens on
-// WM_PAINT, which a new page asks for. Keys come from WM_KEYDOWN and WM_SYSKEYDOWN,
-// whose lParam holds the key's make code and E0 flag, through the PC key table; the
-// character a key types (the layout's, or one composed with Alt and the keypad) from
-// WM_CHAR. Waiting for a key sleeps on the window's messages until one comes. The
-// display and the keyboard are the ones every window has (window_devices.hpp).
+// mode again. The raster is drawn as a one-bit DIB (colour 1 bright white, 0 black) the
+// size of the largest rectangle of the page's shape, each of its pixels the page pixel
+// under its centre (the rule of every window and terminal picture), the rest black. The
+// first window is the largest whole multiple of the page within 80 % of the work area;
+// Alt+Enter toggles full screen on the window's monitor. Painting happens on WM_PAINT,
+// which a new page asks for. Keys come from WM_KEYDOWN and WM_SYSKEYDOWN, whose lParam
+// holds the key's make code and E0 flag, through the PC key table; the character a key
+// types (the layout's, or one composed with Alt and the keypad) from WM_CHAR. Waiting for
+// a key sleeps on the window's messages until one comes. The display and the keyboard
+// are the ones every window has (window_devices.hpp).
 //
 // Implements [x] the window system's session of WindowDisplay and WindowKeyboard
 // Pairs with the Windows host's assembly.

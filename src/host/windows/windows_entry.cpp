@@ -25,37 +25,50 @@ namespace zant::host {
 
 namespace {
 
-std::unique_ptr<KeyboardService> console_keyboard(std::shared_ptr<ConsoleSession> session) {
-  return std::make_unique<ConsoleKeyboard>(std::move(session), console_key_quirks());
+// The devices refer to the console's session, which the run's devices hold and give
+// back last.
+std::unique_ptr<KeyboardService> console_keyboard(ConsoleSession* session) {
+  return std::make_unique<ConsoleKeyboard>(session, console_key_quirks());
 }
 
 HostDevices headless(HeadlessDisplay::Kind kind) {
-  return HostDevices{.os = std::make_unique<WindowsOperatingSystem>(),
+  auto session = ConsoleSession::open();
+  auto keyboard = console_keyboard(session.get());
+  return HostDevices{.session = std::move(session),
+                     .os = std::make_unique<WindowsOperatingSystem>(),
                      .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = console_keyboard(ConsoleSession::open())};
+                     .keyboard = std::move(keyboard)};
 }
 
 Result<HostDevices> terminal() {
   auto session = ConsoleSession::open();
   if (!session) return Failure{"there is no console to draw on (CONOUT$)"};
-  return HostDevices{.os = std::make_unique<WindowsOperatingSystem>(),
-                     .video = std::make_unique<ConsoleDisplay>(session),
-                     .keyboard = console_keyboard(session)};
+  auto video = std::make_unique<ConsoleDisplay>(*session);
+  auto keyboard = console_keyboard(session.get());
+  return HostDevices{.session = std::move(session),
+                     .os = std::make_unique<WindowsOperatingSystem>(),
+                     .video = std::move(video),
+                     .keyboard = std::move(keyboard)};
 }
 
 // The window; with `give_up_console`, the console made for zant alone goes away once
 // the window can be had.
 Result<HostDevices> window(const HostOptions& options, bool give_up_console) {
   auto os = std::make_unique<WindowsOperatingSystem>();
+  std::unique_ptr<ConsoleSession> session;
   std::unique_ptr<KeyboardService> outside;
-  if (!give_up_console) outside = console_keyboard(ConsoleSession::open());
+  if (!give_up_console) {
+    session = ConsoleSession::open();
+    outside = console_keyboard(session.get());
+  }
   Result<WindowDevices> opened = open_gdi_window(options.shape, std::move(outside));
   if (!opened.ok()) return Failure{opened.reason()};
   if (give_up_console) {
     os->console_given_up();
     FreeConsole();
   }
-  return HostDevices{.os = std::move(os),
+  return HostDevices{.session = std::move(session),
+                     .os = std::move(os),
                      .video = std::move(opened.value().video),
                      .keyboard = std::move(opened.value().keyboard)};
 }

@@ -7,4 +7,5 @@
   x11       an X server: windows, screenshots, keys, page checks
   graphics  terminals that draw pixels (xterm as a VT340, kitty, mlterm)
   wine      zant.exe under wine
+  packaging the packaging files of the tree, the version, the desktop and AppStream checkers
 """

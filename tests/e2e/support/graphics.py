@@ -135,29 +135,36 @@ def expected_image(size, shape, sixel_limit):
     Centred in the text area (whole cells), at the largest size within the terminal's
     largest sixel image, drawn from its own cell (which adds less than a cell to the
     image) where it ends above the last row, or from the screen's top-left (which adds the
-    whole offset); where neither stays inside the largest image, from its cell, no lower
-    than above the last row, which the cursor below a sixel image would scroll.
+    whole offset), moved up where its last band of six rows would start in the last row,
+    which xterm does not draw; where neither stays inside the largest image, from its
+    cell, no lower than above the last row, which the cursor below a sixel image would
+    scroll.
     """
     text_w, text_h = size.columns * size.cell_w, size.rows * size.cell_h
     limit_w, limit_h = sixel_limit or (text_w, text_h)
     above_last_row = (size.rows - 1) * size.cell_h
+    lowest_whole_bottom = ((above_last_row - 1) // 6 + 1) * 6 if above_last_row > 0 else 0
     found = page_size(min(text_w, limit_w), min(text_h, limit_h), shape)
     if found:
         scale, w, h = found
         x, y = (text_w - w) // 2, (text_h - h) // 2
         from_its_cell = (y + h <= above_last_row and x % size.cell_w + w <= limit_w and
                          y % size.cell_h + h <= limit_h)
-        if from_its_cell or (x + w <= limit_w and y + h <= limit_h):
+        if from_its_cell:
+            return x, y, w, h, scale
+        y = min(y, lowest_whole_bottom - h)
+        if y >= 0 and x + w <= limit_w and y + h <= limit_h:
             return x, y, w, h, scale
     found = page_size(min(text_w, limit_w - size.cell_w + 1),
                       min(above_last_row, limit_h - size.cell_h + 1), shape)
     if found:
         scale, w, h = found
         return (text_w - w) // 2, min((text_h - h) // 2, above_last_row - h), w, h, scale
-    found = page_size(min(text_w, limit_w), min(text_h, limit_h), shape)
+    corner_h = min(text_h, limit_h, lowest_whole_bottom)
+    found = page_size(min(text_w, limit_w), corner_h, shape)
     if found:
         scale, w, h = found
-        return (min(text_w, limit_w) - w) // 2, (min(text_h, limit_h) - h) // 2, w, h, scale
+        return (min(text_w, limit_w) - w) // 2, (corner_h - h) // 2, w, h, scale
     return None
 
 
@@ -198,12 +205,18 @@ class Screen:
         return bytes(self.data[at + self.bpp * x0:at + self.bpp * x1])
 
 
+def page_row_shown_at(t, height):
+    """The page row that image row t of `height` shows: the one under its centre, as the
+    window shows it."""
+    return x11.page_pixel_under_centre(t, height, PAGE_HEIGHT)
+
+
 def expected_rows(screen, page, width, height, scale):
-    """Image row t shows page row t * 200 // height, each page pixel `scale` across, as
-    the screenshot's bytes."""
+    """Image row t shows the page row under its centre, each page pixel `scale` across,
+    as the screenshot's bytes."""
     white, black = screen.white * scale, screen.black * scale
     by_page_row = [b"".join(white if lit else black for lit in row) for row in page]
-    return [by_page_row[t * PAGE_HEIGHT // height] for t in range(height)]
+    return [by_page_row[page_row_shown_at(t, height)] for t in range(height)]
 
 
 def compare_image(screen, origin, image, page):
@@ -218,7 +231,7 @@ def compare_image(screen, origin, image, page):
         if shown != rows[t]:
             for i in range(w):
                 if shown[n * i:n * i + n] != rows[t][n * i:n * i + n]:
-                    page_x, page_y = i // scale, t * PAGE_HEIGHT // h
+                    page_x, page_y = i // scale, page_row_shown_at(t, h)
                     return ("image pixel (%d, %d), page pixel (%d, %d), at screen (%d, %d) is "
                             "%r, should be %s" % (
                                 i, t, page_x, page_y, ox + x + i, oy + y + t,

@@ -3,6 +3,7 @@
 Every test script imports this module; none of it is a test by itself.
 """
 
+import datetime
 import glob
 import os
 import re
@@ -77,6 +78,14 @@ def require_tools(*tools):
         if shutil.which(tool) is None:
             print("skipped: %s is not installed" % tool)
             sys.exit(SKIP)
+
+
+def days():
+    """Today's day of the month, and tomorrow's when a run may cross midnight: the days a
+    run on the real clock may show."""
+    now = datetime.datetime.now()
+    later = now + datetime.timedelta(minutes=2)
+    return sorted({now.day, later.day})
 
 
 def day_cell(day):
@@ -354,17 +363,37 @@ class Tmux:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+class Skipped(Exception):
+    """Raised by a case that cannot run here (a tool is missing): the case is skipped."""
+
+
+def skip_without(*tools):
+    """Skips the running case when one of the tools is not on the PATH."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise Skipped("%s is not installed" % tool)
+
+
 def run_cases(cases):
-    """Runs each (name, function) case; prints ok/FAIL lines; exits 1 on any failure."""
-    failures = []
+    """Runs each (name, function) case; prints ok/skip/FAIL lines; exits 1 on any failure,
+    else 77 (skipped, with the reasons) when a case was skipped, else 0."""
+    failures, skips = [], []
     for name, function in cases:
         try:
             function()
             print("ok   " + name)
+        except Skipped as reason:
+            print("skip " + name + ": " + str(reason))
+            skips.append(str(reason))
         except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as error:
             print("FAIL " + name + ": " + str(error))
             failures.append(name)
-    sys.exit(1 if failures else 0)
+    if failures:
+        sys.exit(1)
+    if skips:
+        print("skipped: " + "; ".join(dict.fromkeys(skips)))
+        sys.exit(SKIP)
+    sys.exit(0)
 
 
 def check(condition, message):

@@ -6,7 +6,6 @@ so the expected pages take today's date (both days, across midnight), where the 
 tests fake the date instead. None of this is a test by itself.
 """
 
-import datetime
 import os
 import shutil
 import subprocess
@@ -66,11 +65,7 @@ def run(display=None, stdin=subprocess.DEVNULL, stdout=None, extra=None, timeout
                           timeout=timeout, start_new_session=True)
 
 
-def days():
-    """Today's day of the month, and tomorrow's when the run may cross midnight."""
-    now = datetime.datetime.now()
-    later = now + datetime.timedelta(minutes=2)
-    return sorted({now.day, later.day})
+days = terminal.days
 
 
 def pixel_pages():

@@ -166,17 +166,37 @@ def read_png_page(path):
     return page
 
 
+def page_pixel_under_centre(index, count, units):
+    """The page pixel that pixel `index` of `count` shows, where a side of the page
+    `units` pixels long is shown `count` pixels long: the one under its centre. The one
+    rule of the window and of the terminal pictures, across and down."""
+    return (2 * index + 1) * units // (2 * count)
+
+
 def compare_page(image, rect, page):
-    """Samples the centre of every page pixel inside `rect`; names the first mismatch."""
+    """Every pixel inside `rect` against the page pixel under its centre; names the first
+    mismatch. Each page row is checked pixel by pixel on the first window row that shows
+    it, and the other rows that show it must be copies of that one."""
     rx, ry, rw, rh = rect
-    xs = [rx + (2 * x + 1) * rw // (2 * PAGE_WIDTH) for x in range(PAGE_WIDTH)]
-    for y in range(PAGE_HEIGHT):
-        sy = ry + (2 * y + 1) * rh // (2 * PAGE_HEIGHT)
+    bpp = image.bytes_per_pixel
+    xs = [page_pixel_under_centre(i, rw, PAGE_WIDTH) for i in range(rw)]
+    first_showing = {}
+    for t in range(rh):
+        y, wy = page_pixel_under_centre(t, rh, PAGE_HEIGHT), ry + t
+        if y in first_showing:
+            first = first_showing[y]
+            shown = image.rows[wy][rx * bpp:(rx + rw) * bpp]
+            if shown != image.rows[first][rx * bpp:(rx + rw) * bpp]:
+                i = next(i for i in range(rw) if image.lit(rx + i, wy) != image.lit(rx + i, first))
+                return ("window (%d, %d) differs from window (%d, %d), though both show page "
+                        "pixel (%d, %d)" % (rx + i, wy, rx + i, first, xs[i], y))
+            continue
+        first_showing[y] = wy
         expected = page[y]
-        for x in range(PAGE_WIDTH):
-            if image.lit(xs[x], sy) != (expected[x] == 1):
+        for i in range(rw):
+            if image.lit(rx + i, wy) != (expected[xs[i]] == 1):
                 return "page pixel (%d, %d) at window (%d, %d) should be %s" % (
-                    x, y, xs[x], sy, "white" if expected[x] else "black")
+                    xs[i], y, rx + i, wy, "white" if expected[xs[i]] else "black")
     return None
 
 

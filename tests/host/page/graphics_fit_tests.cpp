@@ -63,6 +63,32 @@ TEST(GraphicsFit, ChoosesTheLargestWholeScaleThatFitsCentred) {
     EXPECT_EQ(fit_page_graphics(c.area, c.shape), c.expected) << c.what;
 }
 
+// Text areas larger than any screen: the image stays within an 8K screen, the largest
+// whole multiple of the page inside it, centred in the whole area. A wrong rule builds
+// an image of the area's size (65280 x 48960 for 10000 x 10000 cells of 65535 x 65535
+// pixels: a gigabyte to encode), or centres it in the bound rather than the area.
+TEST(GraphicsFit, NoImageIsLargerThanAnEightKScreen) {
+  constexpr int kHuge = 10000 * 65535;
+  const FitCase cases[] = {
+      {{7680, 4320}, PixelShape::tall, fit(9, 960, 0, 5760, 4320), "an 8K area"},
+      {{7680, 5760}, PixelShape::tall, fit(9, 960, 720, 5760, 4320), "12 x 12 would fit the area"},
+      {{8000, 8000}, PixelShape::tall, fit(9, 1120, 1840, 5760, 4320), "larger both ways"},
+      {{kHuge, kHuge},
+       PixelShape::tall,
+       fit(9, (kHuge - 5760) / 2, (kHuge - 4320) / 2, 5760, 4320),
+       "10000 x 10000 cells of 65535 x 65535"},
+      {{7680, 4320}, PixelShape::square, fit(12, 0, 960, 7680, 2400), "square: an 8K area"},
+      {{kHuge, kHuge},
+       PixelShape::square,
+       fit(12, (kHuge - 7680) / 2, (kHuge - 2400) / 2, 7680, 2400),
+       "square: 10000 x 10000 cells of 65535 x 65535"},
+      {{kHuge, 479}, PixelShape::tall, fit(1, (kHuge - 640) / 2, 0, 640, 479), "wide and low"},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(fit_page_graphics(c.area, c.shape), c.expected) << c.what;
+  }
+}
+
 // Every height an image can have: a wrong mapping drops a page row, shows rows out of
 // order, repeats some rows more than the rule allows, or disagrees between the two ways
 // of asking (an encoder walking image rows and one walking page rows).
@@ -87,12 +113,13 @@ TEST(GraphicsFit, MapsEveryImageRowToOnePageRowAndCoversEveryPageRow) {
 }
 
 // The repeats themselves, at the heights that matter: 4:3 at scale 1 shows page rows
-// 3, 2, 3, 2, 2 times in each group of five; a low area shows some rows twice.
-TEST(GraphicsFit, RepeatsRowsAsTheFloorRuleSays) {
-  const int at_480[] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4};
+// 2, 3, 2, 3, 2 times in each group of five, as the window does; a low area shows some
+// rows twice. A wrong rule takes the row under an image row's top (3, 2, 3, 2, 2).
+TEST(GraphicsFit, RepeatsRowsAsTheWindowDoes) {
+  const int at_480[] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4};
   for (int t = 0; t < 12; ++t) EXPECT_EQ(page_row_of_image_row(t, 480), at_480[t]) << t;
   EXPECT_EQ(page_row_of_image_row(479, 480), 199);
-  const int at_300[] = {0, 0, 1, 2, 2, 3};
+  const int at_300[] = {0, 1, 1, 2, 3, 3};
   for (int t = 0; t < 6; ++t) EXPECT_EQ(page_row_of_image_row(t, 300), at_300[t]) << t;
   for (int t = 0; t < 200; ++t) EXPECT_EQ(page_row_of_image_row(t, 200), t);
   EXPECT_EQ(page_row_of_image_row(599, 600), 199);

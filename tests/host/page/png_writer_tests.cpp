@@ -57,14 +57,16 @@ TEST(PngWriter, WritesImagesOfAnySizeFromStridedRows) {
 
 // Rows that repeat the one above, as a scaled page's do, are filtered to zeros: they must
 // come back as the row above at either effort, and a row equal to the one above only in
-// the stride's unused bytes is not one of them. A wrong writer compares the stride, or
-// filters a row that differs.
+// the stride's unused bytes is not one of them. A wrong writer compares the stride,
+// compares a row with the bytes a packed row (not a stride) before it (row 9 is row 5's
+// last two bytes), or filters a row that differs.
 TEST(PngWriter, RepeatedRowsComeBackAtEitherEffort) {
   constexpr int kWidth = 12;  // 2 bytes a row used, 3 in the stride
   constexpr std::size_t kStride = 3;
   const std::vector<std::vector<std::uint8_t>> source = {
       {0xA5, 0xF0, 0x11}, {0xA5, 0xF0, 0x22}, {0xA5, 0xF0, 0x33}, {0xA5, 0xE0, 0x33},
-      {0x00, 0x00, 0x00}, {0x00, 0x00, 0x44}, {0xA5, 0xE0, 0x33}, {0xFF, 0xF0, 0x00}};
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0x44}, {0xA5, 0xE0, 0x33}, {0xFF, 0xF0, 0x00},
+      {0x5A, 0x00, 0x00}, {0x00, 0x44, 0x00}};
   std::vector<std::uint8_t> rows;
   for (const auto& row : source) rows.insert(rows.end(), row.begin(), row.end());
   const int height = static_cast<int>(source.size());
@@ -101,6 +103,10 @@ TEST(PngWriter, RefusesSizesTheRowsDoNotHold) {
   EXPECT_TRUE(encode_two_colour_png(9, 1, 1, rows).empty()) << "9 pixels need 2 bytes a row";
   EXPECT_TRUE(encode_two_colour_png(8, 11, 1, rows).empty()) << "11 rows of 1 byte";
   EXPECT_FALSE(encode_two_colour_png(8, 10, 1, rows).empty());
+  // A stride wider than the packed row: the rows are counted in strides.
+  EXPECT_TRUE(encode_two_colour_png(8, 4, 3, rows).empty()) << "4 rows of a 3-byte stride";
+  EXPECT_TRUE(encode_two_colour_png(16, 4, 3, rows).empty()) << "4 rows of a 3-byte stride";
+  EXPECT_FALSE(encode_two_colour_png(16, 3, 3, rows).empty());
 }
 
 }  // namespace

@@ -21,11 +21,12 @@ class TerminalKeyboardTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
-    keyboard_ =
-        std::make_unique<TerminalKeyboard>(std::make_shared<TerminalSession>(slave_), kLookMs);
+    session_ = std::make_unique<TerminalSession>(slave_);
+    keyboard_ = std::make_unique<TerminalKeyboard>(session_.get(), kLookMs);
   }
   void TearDown() override {
-    keyboard_.reset();  // closes the slave with its session
+    keyboard_.reset();
+    session_.reset();  // closes the slave
     close(master_);
   }
   void type(const std::string& bytes) {
@@ -44,6 +45,7 @@ class TerminalKeyboardTest : public ::testing::Test {
   int master_ = -1;
   int slave_ = -1;
   termios before_{};
+  std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
 };
 
@@ -59,6 +61,7 @@ TEST_F(TerminalKeyboardTest, TakesTheTerminalRawAndGivesItBack) {
 
   const int slave_copy = dup(slave_);
   keyboard_.reset();
+  session_.reset();  // the session, which outlives its keyboard, gives the terminal back
   termios after{};
   ASSERT_EQ(tcgetattr(slave_copy, &after), 0);
   close(slave_copy);

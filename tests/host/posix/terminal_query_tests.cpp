@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,8 +36,8 @@ class TerminalQueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    session_ = std::make_shared<TerminalSession>(slave_);
-    keyboard_ = std::make_unique<TerminalKeyboard>(session_, kLookMs);
+    session_ = std::make_unique<TerminalSession>(slave_);
+    keyboard_ = std::make_unique<TerminalKeyboard>(session_.get(), kLookMs);
   }
   void TearDown() override {
     if (terminal_.joinable()) terminal_.join();
@@ -59,6 +62,29 @@ class TerminalQueryTest : public ::testing::Test {
     });
   }
   QueryOutcome ask() { return query_terminal(*session_, graphics_query(), kBoundMs); }
+  // The terminal's side of the whole graphics question: each time a DA1 has been asked,
+  // the next of `answers` goes back; what was asked is kept in asked_.
+  void answer_each_question(std::vector<std::string> answers) {
+    terminal_ = std::thread([this, answers = std::move(answers)] {
+      std::size_t answered = 0;
+      std::size_t questions = 0;
+      pollfd watch{master_, POLLIN, 0};
+      while (poll(&watch, 1, 3 * kBoundMs) > 0) {
+        char bytes[512];
+        const ssize_t got = read(master_, bytes, sizeof bytes);
+        if (got <= 0) break;
+        asked_.append(bytes, static_cast<std::size_t>(got));
+        for (std::size_t at = asked_.find("\x1b[c"); at != std::string::npos;
+             at = asked_.find("\x1b[c", at + 1)) {
+          ++questions;
+        }
+        for (; answered < std::min(questions, answers.size()); ++answered) {
+          (void)write(master_, answers[answered].data(), answers[answered].size());
+        }
+        questions = 0;
+      }
+    });
+  }
   // The keys the keyboard delivers until it has been quiet for a few looks.
   std::vector<Keystroke> keys() {
     std::vector<Keystroke> found;
@@ -75,9 +101,10 @@ class TerminalQueryTest : public ::testing::Test {
 
   int master_ = -1;
   int slave_ = -1;
-  std::shared_ptr<TerminalSession> session_;
+  std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::thread terminal_;
+  std::string asked_;  // by the graphics question, as the terminal read it
 };
 
 const Keystroke kA{'a', 0x1E};
@@ -150,6 +177,135 @@ TEST_F(TerminalQueryTest, LateAnswersNeverBecomeKeys) {
   EXPECT_EQ(session_->late_answers(), nullptr);
   type("\x1b[A");
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kUp}));
+}
+
+struct SplitCase {
+  std::string first;   // sent after the question
+  int first_pause_ms;  // from the question, more or less than the bound
+  std::string rest;
+  int rest_pause_ms;  // between the two pieces, longer than any key's silence
+};
+
+// A late answer that comes in two pieces far apart, cut anywhere past its ESC and its
+// second byte: neither piece becomes keys, and a key after it is a key. A wrong keyboard
+// takes the first piece for keys once the terminal has been silent for the Esc key's
+// time, and then the rest as letters, so that the page ends.
+TEST_F(TerminalQueryTest, LateAnswersSplitInTwoNeverBecomeKeys) {
+  const std::string da1 = "\x1b[?63;1;2;4;6c";
+  const std::string background = "\x1b]11;rgb:0000/0000/0000\x1b\\";
+  const SplitCase cases[] = {
+      {da1.substr(0, 2), kBoundMs + 50, da1.substr(2), 150},
+      {da1.substr(0, 3), kBoundMs / 5, da1.substr(3), kBoundMs + 100},
+      {da1.substr(0, 6), kBoundMs - 10, da1.substr(6), 300},
+      {da1.substr(0, da1.size() - 1), kBoundMs + 100, da1.substr(da1.size() - 1), 150},
+      {background.substr(0, 4), kBoundMs + 20, background.substr(4) + da1, 200},
+      {background.substr(0, 12), kBoundMs + 20, background.substr(12) + da1, 400},
+      {background.substr(0, background.size() - 1), kBoundMs + 20, "\\" + da1, 150},
+      {background + da1.substr(0, 4), kBoundMs + 100, da1.substr(4), 600},
+  };
+  for (const SplitCase& c : cases) {
+    TearDown();  // a fresh terminal for each case
+    SetUp();
+    answer_in_pieces({{c.first_pause_ms, c.first}, {c.rest_pause_ms, c.rest}});
+    const QueryOutcome outcome = ask();
+    EXPECT_FALSE(outcome.over);
+    // The keyboard looks for keys until the whole answer has come, and a while after.
+    std::vector<Keystroke> found;
+    const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
+    while (session_->late_answers() != nullptr && std::chrono::steady_clock::now() < give_up) {
+      const std::vector<Keystroke> more = keys();
+      found.insert(found.end(), more.begin(), more.end());
+    }
+    terminal_.join();
+    const std::vector<Keystroke> after = keys();
+    found.insert(found.end(), after.begin(), after.end());
+    EXPECT_EQ(found, std::vector<Keystroke>{}) << ::testing::PrintToString(c.first);
+    type("a");
+    EXPECT_EQ(keys(), (std::vector<Keystroke>{kA})) << ::testing::PrintToString(c.first);
+  }
+}
+
+struct RoundsCase {
+  std::vector<std::string> answers;  // to each question in turn
+  bool asks_sixel_area;
+  std::optional<PixelSize> sixel_area;
+  std::optional<PixelProtocol> protocol;
+  const char* what;
+};
+
+// Each terminal is asked only what it can answer: XTSMGRAPHICS goes out after DA1, only
+// to a terminal that lists sixel, and the whole question keeps its bound. A wrong
+// question asks kitty XTSMGRAPHICS (kitty logs an error on every run), or forgets the
+// sixel area it asked for.
+TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
+  const RoundsCase cases[] = {
+      {{"\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6c"},
+       true,
+       PixelSize{1000, 1000},
+       PixelProtocol::sixel,
+       "xterm -ti vt340"},
+      {{kKittyAnswer}, false, std::nullopt, PixelProtocol::kitty, "kitty"},
+      {{"\x1b[?1;2c"}, false, std::nullopt, std::nullopt, "tmux"},
+      {{"\x1b[?63;1;2;4;6c"},
+       true,
+       std::nullopt,
+       PixelProtocol::sixel,
+       "a sixel terminal that does not answer the second question"},
+  };
+  for (const RoundsCase& c : cases) {
+    TearDown();  // a fresh terminal for each case
+    SetUp();
+    asked_.clear();
+    answer_each_question(c.answers);
+    const auto started = std::chrono::steady_clock::now();
+    const QueryOutcome outcome = ask_graphics_question(*session_, false, kBoundMs);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    terminal_.join();
+    EXPECT_EQ(outcome.over, c.answers.size() == (c.asks_sixel_area ? 2u : 1u)) << c.what;
+    EXPECT_LT(waited, milliseconds(kBoundMs + 1000)) << c.what;
+    EXPECT_EQ(asked_.find("\x1b[?2;4;0S") != std::string::npos, c.asks_sixel_area) << c.what;
+    if (c.asks_sixel_area) {
+      EXPECT_EQ(asked_, graphics_query() + "\x1b[?2;4;0S\x1b[c") << c.what;
+    } else {
+      EXPECT_EQ(asked_, graphics_query()) << c.what;
+    }
+    EXPECT_EQ(outcome.answers.sixel_area, c.sixel_area) << c.what;
+    EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.answers), c.protocol)
+        << c.what;
+    EXPECT_FALSE(session_->has_kept_key_bytes()) << c.what;
+  }
+}
+
+// Keys typed while the question is out: the first ends the page, the rest go back to the
+// terminal when the run gives it back, ahead of the keys typed after the answer, for the
+// shell to read in the order typed. The terminal must be the controlling one of the
+// process that gives them back, so the run is a child of its own session. A wrong session
+// keeps the rest to itself, and they are gone with it.
+TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
+  type("ab" + kXtermAnswer + "c");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool own_terminal = setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
+    const bool over = ask().over;
+    const std::optional<Keystroke> key = keyboard_->wait_keystroke();
+    keyboard_.reset();
+    session_.reset();  // gives the terminal back
+    _exit(own_terminal && over && key == kA ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in the child failed";
+  termios settings{};
+  ASSERT_EQ(tcgetattr(slave_, &settings), 0);
+  EXPECT_NE(settings.c_lflag & ICANON, 0u) << "the terminal's settings are not given back";
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0);
+  char left[16];
+  const ssize_t got = read(slave_, left, sizeof left);
+  EXPECT_EQ(std::string(left, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "bc");
 }
 
 // The prompt's flush drops the keys kept from the question with the rest of the

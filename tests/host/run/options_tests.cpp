@@ -91,7 +91,10 @@ TEST(ProgramOptions, AnswerHelpAndVersionAndRefuseOtherArguments) {
   EXPECT_EQ(read({"--help"}, broken).value().request, Request::help);
   EXPECT_EQ(read({"-h"}, {}).value().request, Request::help);
   EXPECT_EQ(read({"--version"}, broken).value().request, Request::version);
+  // Both asked for: the help wins, in either order.
   EXPECT_EQ(read({"--version", "--help"}, {}).value().request, Request::help);
+  EXPECT_EQ(read({"--help", "--version"}, {}).value().request, Request::help);
+  EXPECT_EQ(read({"--version", "-h", "--version"}, {}).value().request, Request::help);
 
   for (const std::string_view argument : {"foo", "-", "--", "--helpme", "-v", ""}) {
     const Result<ProgramOptions> got = read({argument}, {});

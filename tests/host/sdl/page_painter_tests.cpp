@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "host/sdl/page_painter.hpp"
+#include "host/vt/kitty_image.hpp"
+#include "host/vt/sixel_encoder.hpp"
+#include "support/host/sixel_decoding.hpp"
 
 namespace zant::host {
 
@@ -141,6 +144,47 @@ TEST(PagePainter, GivesEveryPageLineItsShareOfTheWindowLines) {
   }
   EXPECT_TRUE(band_lines == 4 || band_lines == 5) << "the last band";
   EXPECT_EQ(bands, kScreenHeightPx);
+}
+
+// The window and the terminal pictures show the same page row on every row, at every
+// size both draw: the window painted at the image's size against kitty's image (its
+// packed rows) and the sixel image (decoded). Each page row is told from the others by
+// its pixels. A wrong pair samples rows by different rules: at 480 rows the window shows
+// rows 2, 3, 2, 3, 2 times, and a terminal that takes the row under an image row's top
+// 3, 2, 3, 2, 2 times (35 of 480 rows differ).
+TEST(PagePainter, ShowsEachRowAsTheTerminalPicturesDo) {
+  Raster page{};
+  for (int y = 0; y < kScreenHeightPx; ++y) {
+    for (int bit = 0; bit < 8; ++bit) page.set_pixel(bit, y, (y >> bit) & 1);
+    page.set_pixel(8 + y % 600, y, 1);
+  }
+  const struct {
+    int scale;
+    int height_px;
+  } sizes[] = {{1, 480}, {2, 960}, {3, 1440}, {1, 300}, {1, 479}, {1, 201}, {1, 200}, {2, 400}};
+  for (const auto& size : sizes) {
+    const int width_px = kScreenWidthPx * size.scale;
+    const GraphicsFit fit{size.scale, PixelRect{0, 0, width_px, size.height_px}};
+    Buffer buffer = garbage_canvas(width_px, size.height_px, 1, 0);
+    paint_page(page, fit.image, PagePixels{0, 1}, buffer.canvas);
+    const std::vector<std::uint8_t> kitty_rows = scaled_page_rows(page, fit);
+    testing::DecodedSixel sixel;
+    std::string error;
+    ASSERT_TRUE(testing::decode_sixel(encode_sixel(page, fit), sixel, error)) << error;
+    const auto kitty_row_bytes = static_cast<std::size_t>(width_px / 8);
+    for (int y = 0; y < size.height_px; ++y) {
+      for (int x = 0; x < width_px; ++x) {
+        const int window = buffer.bytes[static_cast<std::size_t>(y * width_px + x)];
+        const std::uint8_t eight = kitty_rows[static_cast<std::size_t>(y) * kitty_row_bytes +
+                                              static_cast<std::size_t>(x / 8)];
+        const int kitty = (eight >> (7 - x % 8)) & 1;
+        ASSERT_EQ(window, kitty) << "kitty, " << width_px << " x " << size.height_px << ", pixel ("
+                                 << x << ", " << y << ")";
+        ASSERT_EQ(window, sixel.pixel(x, y)) << "sixel, " << width_px << " x " << size.height_px
+                                             << ", pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
 }
 
 // A page reaching past the canvas keeps its scale and is cut at the edge, with no

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/vt/kitty_image.hpp"
+#include "host/vt/page_placement.hpp"
 #include "support/host/graphics_test_pages.hpp"
 #include "support/host/png_decoding.hpp"
 
@@ -162,6 +163,47 @@ TEST(KittyImage, ALargeImageGoesInSeveralChunksASmallOneInOne) {
                            calendar));
   EXPECT_EQ(calendar.size(), 1u);
   EXPECT_EQ(calendar[0].keys.count("m"), 0u) << "a single chunk needs no m";
+}
+
+// Payloads around the chunk size, whole multiples of it among them: the last chunk ends
+// with m=0 (or has no m when it is the only one) and the chunks put together are the
+// payload. A wrong writer takes a chunk that ends exactly at the payload's end for one
+// with more to come, and the terminal waits for the rest of the image for ever.
+TEST(KittyImage, APayloadOfWholeChunksEndsWithTheLastOne) {
+  const struct {
+    std::size_t payload_bytes;
+    std::size_t chunks;
+  } cases[] = {{4, 1}, {4092, 1}, {4096, 1}, {4100, 2}, {8192, 2}, {8196, 3}, {3 * 4096, 3}};
+  for (const auto& c : cases) {
+    std::string payload;
+    for (std::size_t i = 0; i < c.payload_bytes; ++i) payload.push_back("ABCD"[i % 4]);
+    std::vector<Chunk> chunks;
+    ASSERT_TRUE(split_chunks(kitty_chunks("a=T,q=2", payload), chunks)) << c.payload_bytes;
+    ASSERT_EQ(chunks.size(), c.chunks) << c.payload_bytes;
+    EXPECT_TRUE(chunked_as_the_protocol_asks(chunks)) << c.payload_bytes;
+    EXPECT_EQ(chunks.back().keys.count("m"), c.chunks == 1 ? 0u : 1u) << c.payload_bytes;
+    std::string joined;
+    for (const Chunk& chunk : chunks) joined += chunk.payload;
+    EXPECT_EQ(joined, payload) << c.payload_bytes;
+  }
+}
+
+// A terminal that reports 10000 x 10000 cells of 65535 x 65535 pixels gets an image no
+// larger than an 8K screen, and the bytes sent stay few. A wrong writer builds a PNG of
+// the whole area: 65280 x 48960 pixels, a gigabyte of memory at its peak.
+TEST(KittyImage, AHugeTextAreaGetsABoundedImage) {
+  const WindowSize window{10000, 10000, 0, 0};
+  const auto placement =
+      place_page(PixelProtocol::kitty, window, {65535, 65535}, {}, PixelShape::tall);
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_EQ(placement->image.image.width_px, 5760);
+  EXPECT_EQ(placement->image.image.height_px, 4320);
+  const std::string bytes =
+      kitty_show_page(testing::graphics_test_pages()[0].raster, placement->image, KittyPlacement{});
+  std::vector<Chunk> chunks;
+  ASSERT_TRUE(split_chunks(bytes, chunks));
+  EXPECT_TRUE(shows_the_page(chunks, testing::graphics_test_pages()[0].raster, placement->image));
+  EXPECT_LT(bytes.size(), std::size_t{1} << 20);
 }
 
 // The first chunk transmits and places with the fixed ids, quietly, without moving the

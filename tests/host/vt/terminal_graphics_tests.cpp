@@ -144,8 +144,9 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
        kXtermVt340,
        tall,
        {},
-       at_top_left(1, {40, 7, 640, 480}, {40, 7, 640, 480}),
-       "xterm 120 x 38: from its cell the page would reach the last row"},
+       at_top_left(1, {40, 6, 640, 480}, {40, 6, 640, 480}),
+       "xterm 120 x 38: from its cell the page would reach the last row; a pixel higher "
+       "than centred, its last band starts above the last row"},
       {sixel,
        {40, 120, 724, 524},
        kXtermVt340,
@@ -192,22 +193,23 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
        {},
        from_cell(1, {580, 1, 640, 480}, {0, 96}, 4, 1),
        "a low, wide xterm: 4:3 just clear of the last row"},
-      // 1800 x 208: too low for the page above the last row.
+      // 1800 x 208: too low for the page above the last row, and from the top-left its
+      // last band would start in the last row.
       {sixel,
        {16, 300, 1804, 212},
        kXtermVt340,
        square,
        {},
-       at_top_left(1, {180, 4, 640, 200}, {180, 4, 640, 200}),
-       "a low, wide xterm: centred in what xterm's largest image holds"},
+       std::nullopt,
+       "a low, wide xterm: no whole page"},
       {sixel, {15, 300, 1804, 199}, kXtermVt340, square, {}, std::nullopt, "lower than 200"},
       {sixel,
        {24, 80, 800, 456},
        kMlterm,
        tall,
        {},
-       at_top_left(1, {80, 0, 640, 456}, {80, 0, 640, 456}),
-       "mlterm 80 x 24: all its height, no limit answered"},
+       from_cell(1, {80, 0, 640, 437}, {0, 8}, 0, 0),
+       "mlterm 80 x 24: all its height above the last row, no limit answered"},
       {sixel,
        {30, 100, 1000, 570},
        kMlterm,
@@ -278,20 +280,34 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
 }
 
 // The image drawn from its cell never ends on the last row, and stays inside the
-// largest sixel image, at every height of a wide xterm.
-TEST(TerminalGraphics, ASixelImageFromItsCellStaysClearOfTheLastRow) {
+// largest sixel image, at every height of a wide xterm. Drawn from the screen's
+// top-left, its last band of six rows starts above the last row: xterm draws no band
+// that starts there, and the page would lose its bottom rows (the prompt among them).
+TEST(TerminalGraphics, ASixelImageIsDrawnWholeClearOfTheLastRow) {
   const TerminalReplies answers = answers_of(kXtermVt340);
-  for (int rows = 10; rows <= 90; ++rows) {
-    const WindowSize window{rows, 300, 1804, rows * 13 + 4};
-    for (const PixelShape shape : {PixelShape::tall, PixelShape::square}) {
-      const auto placement = place_page(PixelProtocol::sixel, window, {6, 13}, answers, shape);
-      if (!placement) continue;
-      const PixelRect& image = placement->image.image;
-      EXPECT_LE(image.x_px + image.width_px, 1000) << rows << " rows";
-      EXPECT_LE(image.y_px + image.height_px, 1000) << rows << " rows";
-      if (!placement->from_screen_top_left) {
-        EXPECT_LE(placement->fit.image.y_px + placement->fit.image.height_px, (rows - 1) * 13)
-            << rows << " rows";
+  for (const int columns : {300, 132, 120}) {
+    for (int rows = 10; rows <= 90; ++rows) {
+      const WindowSize window{rows, columns, columns * 6 + 4, rows * 13 + 4};
+      for (const PixelShape shape : {PixelShape::tall, PixelShape::square}) {
+        const auto placement = place_page(PixelProtocol::sixel, window, {6, 13}, answers, shape);
+        const std::string where = std::to_string(columns) + " x " + std::to_string(rows);
+        if (!placement) {
+          EXPECT_LT(rows * 13, 212) << where << ": no page";
+          continue;
+        }
+        const PixelRect& image = placement->image.image;
+        EXPECT_LE(image.x_px + image.width_px, 1000) << where;
+        EXPECT_LE(image.y_px + image.height_px, 1000) << where;
+        const PixelRect& fit = placement->fit.image;
+        EXPECT_GE(fit.y_px, 0) << where;
+        EXPECT_LE(fit.y_px + fit.height_px, rows * 13) << where;
+        if (placement->from_screen_top_left) {
+          EXPECT_EQ(image.y_px, fit.y_px) << where;
+          const int last_band_top_px = (image.y_px + image.height_px - 1) / 6 * 6;
+          EXPECT_LT(last_band_top_px, (rows - 1) * 13) << where;
+        } else {
+          EXPECT_LE(fit.y_px + fit.height_px, (rows - 1) * 13) << where;
+        }
       }
     }
   }
@@ -356,11 +372,42 @@ TEST(TerminalGraphics, WrapsSequencesForTmuxsPassthrough) {
 }
 
 // DA1 goes last: every terminal answers it, after the others, so that its answer can end
-// the question.
+// the question. XTSMGRAPHICS is not in it: kitty logs it as an error.
 TEST(TerminalGraphics, TheQuestionEndsWithPrimaryDeviceAttributes) {
   const std::string question = graphics_query();
   EXPECT_TRUE(question.ends_with("\x1b[c"));
   EXPECT_EQ(question.find("\x1b[c"), question.size() - 3);
+  EXPECT_EQ(question.find('S'), std::string::npos);
+}
+
+struct FollowUpCase {
+  std::string answers;
+  bool asks_sixel_area;
+  const char* what;
+};
+
+// The sixel area is asked only of a terminal that is to draw sixel and has not said how
+// large. A wrong follow-up asks kitty, tmux or a VT420 what they cannot answer, or leaves
+// xterm's largest image unknown.
+TEST(TerminalGraphics, AsksTheSixelAreaOnlyOfSixelTerminals) {
+  const FollowUpCase cases[] = {
+      {"\x1b[?63;1;2;4;6;9;15;16;22;28c", true, "xterm -ti vt340"},
+      {"\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c", true, "mlterm"},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c", false, "kitty"},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c", false, "WezTerm: kitty's graphics win"},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, "xterm as a VT420"},
+      {"\x1b[?1;2c", false, "tmux"},
+      {"\x1b[?4;6c", false, "class 4, no sixel"},
+      {"\x1b[?2;0;693;462S\x1b[?62;4;22c", false, "the area already answered"},
+      {"", false, "no answer at all"},
+  };
+  for (const FollowUpCase& c : cases) {
+    const auto follow_up = sixel_area_query(answers_of(c.answers));
+    EXPECT_EQ(follow_up.has_value(), c.asks_sixel_area) << c.what;
+    if (follow_up) {
+      EXPECT_EQ(*follow_up, "\x1b[?2;4;0S\x1b[c") << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ const std::vector<Case>& cases() {
       {"\x1b[21;5~", {ks(0, 0x67)}, "Ctrl+F10"},
       {"\x1b[23~", {ks(0, 0x85)}, "F11"},
       {"\x1b[24;3~", {ks(0, 0x8C)}, "Alt+F12"},
+      {"\x1b[1;9A", {ks(0, 0x98)}, "Meta+Up, as Alt+Up"},
+      {"\x1b[24;9~", {ks(0, 0x8C)}, "Meta+F12, as Alt+F12"},
+      {"\x1b[1;13D", {ks(0, 0x9B)}, "Ctrl+Meta+Left, as Alt+Left"},
       {"\x1b[Z", {ks(0, 0x0F)}, "Shift+Tab"},
       {"\x1b"
        "a",
@@ -115,6 +118,23 @@ TEST(TerminalKeyDecoder, DecodesTheSequencesTerminalsSend) {
 // However the bytes are split between reads, the keys are the same.
 TEST(TerminalKeyDecoder, KeysDoNotDependOnHowTheBytesAreSplit) {
   for (const Case& c : cases()) EXPECT_EQ(decode_one_byte_at_a_time(c.bytes), c.expected) << c.what;
+}
+
+// Meta (xterm's modifier parameters 9 to 16) is taken as Alt: each of them gives the key
+// that the same modifiers with Alt give. A wrong decoder drops those keys or takes them
+// plain.
+TEST(TerminalKeyDecoder, MetaModifiersKeepTheirKeys) {
+  const std::string keys[][2] = {{"\x1b[1;", "A"}, {"\x1b[1;", "D"},  {"\x1b[1;", "P"},
+                                 {"\x1b[3;", "~"}, {"\x1b[17;", "~"}, {"\x1b[24;", "~"}};
+  for (const auto& [start, end] : keys) {
+    for (int meta = 9; meta <= 16; ++meta) {
+      const int with_alt = 1 + ((meta - 9) | 2);
+      const std::vector<Keystroke> expected = decode(start + std::to_string(with_alt) + end);
+      EXPECT_EQ(decode(start + std::to_string(meta) + end), expected)
+          << ::testing::PrintToString(start) << meta << end;
+    }
+    EXPECT_FALSE(decode(start + "9" + end).empty()) << ::testing::PrintToString(start) << end;
+  }
 }
 
 // A sequence that is still on its way is held, not taken as Esc and letters.

@@ -232,6 +232,7 @@ TEST(TerminalReplies, WhatIsNoAnswerComesOutAsKeyBytes) {
       {"\x1b[4;5t", "CSI 4 t with two numbers"},
       {"\x1b[4;1;2;3t", "CSI 4 t with four numbers"},
       {"\x1b[4;5;6u", "CSI 4 ; ; with another final"},
+      {"\x1b[42;5;6t", "three numbers, the first not 4"},
       {"\x1b[?1;2$y", "a mode report, not asked"},
       {"\x1b[?62;4\x03", "a cut-off DA1, then Ctrl+C"},
       {"\x1b[<0;10;5M", "a mouse report"},
@@ -292,6 +293,54 @@ TEST(TerminalReplies, WithoutAnswersKeysPassAndAnEscapeWaitsForTheSilence) {
   EXPECT_FALSE(reader.answers().sixel());
 }
 
+// An answer the terminal paused in past its ESC is held on; should what follows show it
+// to be none, its bytes are dropped and what broke it is read afresh. A lone ESC does not
+// stall: it is the Esc key. A wrong reader hands the answer's start out as keys.
+TEST(TerminalReplies, AStalledAnswerThatTurnsOutNoneIsDropped) {
+  // In a string (the colour's, kitty's) a printable byte may belong to it: it goes out
+  // when the string is broken.
+  struct StallCase {
+    std::string input;
+    const char* what;
+  };
+  const StallCase cases[] = {
+      {"\x1b[?6", "DA1's start"},
+      {"\x1b[4;1", "the text area's start"},
+      {"\x1b]1", "the colour's introducer"},
+      {"\x1b]11;rgb:0", "the colour's start"},
+      {"\x1b_Gi=1;O", "kitty's start"},
+      {"\x1b]11;rgb:0\x1b", "the colour, its ST begun"},
+  };
+  for (const StallCase& c : cases) {
+    for (const std::string after : {"\r", "x\r", "\x1b[A", "x\x1b[A"}) {
+      TerminalReplyReader reader;
+      std::vector<std::uint8_t> keys;
+      reader.feed(bytes_of(c.input), keys);
+      EXPECT_TRUE(reader.pending()) << c.what;
+      EXPECT_FALSE(reader.holding_lone_escape()) << c.what;
+      reader.stall();
+      reader.feed(bytes_of(after), keys);
+      reader.release_pending(keys);
+      EXPECT_EQ(std::string(keys.begin(), keys.end()), after) << c.what;
+    }
+    // Completed after the pause, it is an answer as ever.
+    TerminalReplyReader reader;
+    std::vector<std::uint8_t> keys;
+    reader.feed(bytes_of("\x1b[?6"), keys);
+    reader.stall();
+    reader.feed(bytes_of("2;4c"), keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(reader.answers().sixel());
+  }
+  TerminalReplyReader reader;
+  std::vector<std::uint8_t> keys;
+  reader.feed(bytes_of("\x1b"), keys);
+  EXPECT_TRUE(reader.holding_lone_escape());
+  reader.stall();
+  reader.feed(bytes_of("x"), keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "\x1bx") << "Alt+X";
+}
+
 struct BackgroundCase {
   std::string answer;
   std::optional<RgbColour> colour;
@@ -330,6 +379,33 @@ TEST(TerminalReplies, ReadsTheBackgroundColour) {
   EXPECT_FALSE(read_whole("\x1b[?62;c").answers.background_black()) << "no answer: not black";
 }
 
+struct GrantCase {
+  std::string answer;
+  bool sixel;
+  std::optional<PixelSize> sixel_area;
+  const char* what;
+};
+
+// Answers that look like a grant and are none. A wrong reader takes DA1's class for one
+// of its attributes, or reads the size that comes with a refusal.
+TEST(TerminalReplies, OnlyWhatIsGrantedCounts) {
+  const GrantCase cases[] = {
+      {"\x1b[?4;6c", false, std::nullopt, "class 4 with attribute 6: no sixel"},
+      {"\x1b[?62;6;4c", true, std::nullopt, "attribute 4 after another"},
+      {"\x1b[?2;3;1000;1000S\x1b[?62;4c", true, std::nullopt, "refused (3), a size with it"},
+      {"\x1b[?2;1;1000;1000S\x1b[?62;4c", true, std::nullopt, "an error (1), a size with it"},
+      {"\x1b[?1;0;1000;1000S\x1b[?62;4c", true, std::nullopt, "item 1, the colour registers"},
+      {"\x1b[?2;0;1000;900S\x1b[?62;4c", true, PixelSize{1000, 900}, "granted"},
+  };
+  for (const GrantCase& c : cases) {
+    const Outcome outcome = read_whole(c.answer);
+    EXPECT_EQ(outcome.key_bytes, "") << c.what;
+    EXPECT_TRUE(outcome.question_over) << c.what;
+    EXPECT_EQ(outcome.answers.sixel(), c.sixel) << c.what;
+    EXPECT_EQ(outcome.answers.sixel_area, c.sixel_area) << c.what;
+  }
+}
+
 // Numbers no terminal sends do not overflow; a later answer replaces an earlier one.
 TEST(TerminalReplies, HugeNumbersStayBoundedAndTheLatestAnswerCounts) {
   const Outcome outcome =
@@ -338,6 +414,43 @@ TEST(TerminalReplies, HugeNumbersStayBoundedAndTheLatestAnswerCounts) {
   ASSERT_TRUE(outcome.answers.sixel_area.has_value());
   EXPECT_GT(outcome.answers.sixel_area->width_px, 0);
   EXPECT_EQ(outcome.replies.size(), 3u);
+}
+
+struct LengthCase {
+  std::string input;
+  bool answer;  // read as one answer; else every byte is a key byte
+  const char* what;
+};
+
+// An answer of kLongestReply bytes is read, one byte more is none, whatever byte ends it
+// (the final byte of a CSI, the ESC \ or BEL of a string). A wrong reader counts the held
+// bytes but not the one that completes the answer, and returns an answer a byte too long.
+TEST(TerminalReplies, NoAnswerIsLongerThanTheLongestReply) {
+  const std::size_t longest = kLongestReply;
+  const auto da1 = [](std::size_t size) { return "\x1b[?" + std::string(size - 4, '0') + "c"; };
+  const auto kitty = [](std::size_t size) {
+    return "\x1b_G" + std::string(size - 5, 'x') + "\x1b\\";
+  };
+  const auto background = [](std::size_t size) {
+    return "\x1b]11;" + std::string(size - 6, '0') + "\a";
+  };
+  const LengthCase cases[] = {
+      {da1(longest), true, "DA1 of the longest size"},
+      {da1(longest + 1), false, "DA1 a byte longer: printf '\\033[?%0509dc' 0"},
+      {kitty(longest), true, "kitty's answer of the longest size"},
+      {kitty(longest + 1), false, "kitty's answer a byte longer"},
+      {background(longest), true, "the background's answer of the longest size"},
+      {background(longest + 1), false, "the background's answer a byte longer"},
+  };
+  for (const LengthCase& c : cases) {
+    const Outcome outcome = read_whole(c.input);
+    EXPECT_EQ(outcome.key_bytes, c.answer ? "" : c.input) << c.what;
+    ASSERT_EQ(outcome.replies.size(), c.answer ? 1u : 0u) << c.what;
+    if (c.answer) {
+      EXPECT_EQ(outcome.replies[0].bytes.size(), longest) << c.what;
+    }
+    expect_split_makes_no_difference(c.input, c.what);
+  }
 }
 
 // Arbitrary bytes from the alphabet of answers: nothing lost, nothing invented, and
@@ -358,6 +471,36 @@ TEST(TerminalReplies, ArbitraryBytesAreKeysAndAnswersAndNothingElse) {
     const Outcome bytewise = read_in_pieces(input, every_byte);
     ASSERT_EQ(bytewise.key_bytes, whole.key_bytes) << "round " << round;
     ASSERT_EQ(bytewise.replies, whole.replies) << "round " << round;
+  }
+}
+
+// Pauses anywhere in arbitrary bytes: what goes out as keys and answers is taken from the
+// input in order, never more than it, and the answers read are those of the input.
+TEST(TerminalReplies, PausesAnywhereDropOnlyWhatWasHeld) {
+  std::mt19937 random(20091022);
+  const std::string alphabet = "\x1b[]_G?;4ctS\\iOK=0123456789\x03\rA~";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 40);
+  std::bernoulli_distribution pause(0.2);
+  for (int round = 0; round < 5000; ++round) {
+    std::string input;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) input.push_back(alphabet[pick(random)]);
+    TerminalReplyReader reader;
+    std::vector<std::uint8_t> keys;
+    std::vector<TerminalReply> replies;
+    for (const char ch : input) {
+      if (pause(random)) reader.stall();
+      reader.feed(bytes_of(std::string_view(&ch, 1)), keys, &replies);
+      ASSERT_LE(keys.size(), input.size()) << "round " << round;
+    }
+    reader.release_pending(keys);
+    std::size_t answered = 0;
+    for (const TerminalReply& reply : replies) {
+      ASSERT_NE(input.find(reply.bytes), std::string::npos) << "round " << round;
+      answered += reply.bytes.size();
+    }
+    ASSERT_LE(keys.size() + answered, input.size()) << "round " << round;
   }
 }
 

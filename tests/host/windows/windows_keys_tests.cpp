@@ -62,6 +62,30 @@ TEST(ConsoleKeys, GiveThePcKeystrokeOfEachKeyEvent) {
   }
 }
 
+// wine's console leaves ENHANCED_KEY out for the whole cursor block: each of its ten
+// keys is still the cursor block's (code 224) there, and without that quirk the same
+// event is the keypad's key with NumLock off (code 0). A wrong quirk table forgets a key
+// (Insert, Delete or Page Down read as the keypad's), and the program sees another key.
+TEST(ConsoleKeys, WinesQuirkCoversTheWholeCursorBlock) {
+  const struct {
+    WORD virtual_key;
+    std::uint8_t scan;
+    const char* what;
+  } keys[] = {
+      {VK_INSERT, 0x52, "Insert"}, {VK_DELETE, 0x53, "Delete"}, {VK_HOME, 0x47, "Home"},
+      {VK_END, 0x4F, "End"},       {VK_PRIOR, 0x49, "Page Up"}, {VK_NEXT, 0x51, "Page Down"},
+      {VK_UP, 0x48, "Up"},         {VK_DOWN, 0x50, "Down"},     {VK_LEFT, 0x4B, "Left"},
+      {VK_RIGHT, 0x4D, "Right"},
+  };
+  for (const auto& key : keys) {
+    const KEY_EVENT_RECORD event = record(key.virtual_key, key.scan, 0);
+    EXPECT_EQ(keystroke_of_console_key(event, ConsoleKeyQuirks{true}), ks(224, key.scan))
+        << key.what << " from wine's console";
+    EXPECT_EQ(keystroke_of_console_key(event, ConsoleKeyQuirks{false}), ks(0, key.scan))
+        << key.what << " without ENHANCED_KEY elsewhere: the keypad's";
+  }
+}
+
 // The window's key messages carry the make code in bits 16 to 23 and E0 in bit 24; a
 // shift one bit off reads every key as another, or the cursor block as the keypad.
 TEST(WindowKeyMessages, ReadTheMakeCodeAndTheE0Flag) {

@@ -1,0 +1,214 @@
+"""zant with ZANT_DISPLAY=auto in a terminal on a desktop ($DISPLAY set): xterm as a
+VT340 and kitty show the page's pixels in the terminal, pixel for pixel, and no window
+appears (the window module is never even loaded); xterm as Debian starts it (a VT420,
+no pixels) gets the window, showing the exact page, the terminal given back to the user
+while it is open; and an 80 x 24 xterm shows the cells with every text and the prompt.
+
+A wrong host fails here when a terminal that draws pixels gets a window over it, when a
+terminal without them gets the cells instead of the window or keeps the run's screen or
+its raw mode while the window is shown, when a key does not end the run with status 0,
+when the terminal is not given back, or when a 24-row terminal cuts the prompt off.
+
+Needs an X server, xdotool, xwd, xwininfo and faketime, and xterm or kitty; exits 77
+(skipped) without them.
+"""
+
+import glob
+import os
+import subprocess
+import sys
+import termios
+
+from support import graphics as g
+from support import terminal
+from support import x11
+
+PAGE = terminal.pixel_page(22)
+
+
+def require():
+    terminal.require("xdotool", "xwd", "xwininfo")
+    if not os.environ.get("DISPLAY"):
+        print("skipped: DISPLAY is not set: no X server for the terminals")
+        sys.exit(terminal.SKIP)
+    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
+        sys.exit(terminal.SKIP)
+    terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
+    emulators = [e for e in (g.XTERM, g.KITTY) if e.available()]
+    if not emulators:
+        print("skipped: neither xterm nor kitty is installed")
+        sys.exit(terminal.SKIP)
+    if not os.path.exists(os.path.join(os.path.dirname(terminal.ZANT), "zant_window.so")):
+        print("skipped: this build has no window module (SDL2 was not found)")
+        sys.exit(terminal.SKIP)
+    return emulators
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def with_run(emulator, columns, rows, body, env=None):
+    run = g.TerminalRun(emulator, columns, rows, env=dict({"ZANT_DISPLAY": "auto"}, **(env or {})))
+    try:
+        run.wait_started()
+        body(run)
+    finally:
+        run.stop()
+
+
+def windows_of(pid):
+    """The visible windows of a process."""
+    return x11.xdotool("search", "--all", "--onlyvisible", "--pid", pid, check=False).split()
+
+
+def window_libraries(pid):
+    """The window module and SDL, where the process has loaded them."""
+    with open("/proc/%d/maps" % pid) as f:
+        return sorted({line.split()[-1] for line in f
+                       if "zant_window" in line or "libSDL" in line})
+
+
+def pixels_in_the_terminal(run, what):
+    """The page's pixels, exactly, in the terminal's text area."""
+    seen = {}
+
+    def complaint():
+        size = seen["size"] = run.window_size()
+        image = g.expected_image(size, "4:3", run.emulator.sixel_limit)
+        if image is None:
+            return "%r is too small for the test" % size
+        return g.compare_image(g.Screen(), run.text_origin(size), image, PAGE)
+
+    found = g.wait_for(complaint)
+    check(found is None, "%s (%r): %s" % (what, seen.get("size"), found))
+
+
+def ends_and_gives_back(run, what, key=None):
+    if key is None:
+        run.press("x")
+    else:
+        key()
+    status = run.status()
+    check(status == 0, "%s: exit status %d after a key" % (what, status))
+    run.file("done")
+    before, after = run.file("before"), run.file("after")
+    check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
+    modes = run.file("modes")
+    check("ESC[?1049;2$y" in modes, "%s: the alternate screen is still on: %s" % (what, modes))
+    check("ESC[?25;1$y" in modes, "%s: the cursor is hidden: %s" % (what, modes))
+
+
+def pixels_and_no_window(emulator):
+    what = "%s on a desktop" % emulator.name
+    columns, rows = {"xterm": (120, 40), "kitty": (111, 38)}[emulator.name]
+
+    def body(run):
+        pixels_in_the_terminal(run, what)
+        check(windows_of(run.pid) == [], "%s: zant opened windows %s" % (what, windows_of(run.pid)))
+        loaded = window_libraries(run.pid)
+        check(loaded == [], "%s: zant loaded %s" % (what, loaded))
+        ends_and_gives_back(run, what)
+
+    with_run(emulator, columns, rows, body)
+
+
+def terminal_settings(tty_path):
+    fd = os.open(tty_path, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return termios.tcgetattr(fd)
+    finally:
+        os.close(fd)
+
+
+def window_where_the_terminal_has_no_pixels():
+    # Debian's xterm is a VT420 unless asked: DA1 lists no sixel.
+    plain = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
+        "-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
+        "-e", script])
+    what = "xterm as a VT420 on a desktop"
+
+    def body(run):
+        found = []
+
+        def complaint():
+            found[:] = x11.xdotool("search", "--all", "--onlyvisible", "--pid", run.pid,
+                                   "--name", "^zant$", check=False).split()
+            return None if found else "no window"
+
+        check(g.wait_for(complaint) is None, "%s: no window appeared" % what)
+        window = found[0]
+
+        def verdict(image):
+            rect = x11.page_rect(image.width, image.height, x11.SHAPES["4:3"])
+            return x11.compare_page(image, rect, PAGE)
+
+        shown = x11.settled_screenshot(window, verdict, timeout_s=10.0)
+        check(shown is None, "%s: the window: %s" % (what, shown))
+        # The terminal was asked first; with the window shown, its settings are the
+        # user's again (a Ctrl+C there is a signal, typing echoes).
+        settings = terminal_settings(run.file("tty"))
+        lflag = settings[3]
+        check(lflag & termios.ECHO and lflag & termios.ICANON and lflag & termios.ISIG,
+              "%s: the terminal stays raw while the window is shown" % what)
+        ends_and_gives_back(run, what, key=lambda: x11.send_keys(window, "a"))
+
+    with_run(plain, 120, 40, body)
+
+
+def xterm_of_24_rows_shows_every_text():
+    # The cells, in the terminal (no pixels asked for), dumped by xterm's print-immediate.
+    def command(script, columns, rows):
+        return ["-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
+                "-xrm", "XTerm*printFileImmediate: " +
+                os.path.join(os.path.dirname(script), "screen"),
+                "-xrm", "XTerm*printOptsImmediate: 1",
+                "-xrm", "XTerm.vt100.translations: #override <Key>F12: print-immediate()",
+                "-e", script]
+
+    what = "xterm at 80 x 24"
+    expected = [row for i, row in enumerate(terminal.terminal_page(22)) if i != 23]
+
+    def body(run):
+        read = set()
+        last = ["xterm printed no screen"]
+
+        def complaint():
+            # A dump is named by the second it was made in: a newer one may replace it.
+            dumps = [(os.stat(path).st_mtime_ns, path) for path in glob.glob(run.path("screen*"))]
+            new = sorted(dump for dump in dumps if dump not in read)
+            if not new:
+                run.press("F12")
+                return last[0]
+            read.update(new)
+            with open(new[-1][1], encoding="utf-8", errors="replace") as f:
+                shown = [line.rstrip() for line in f.read().split("\n")[:24]]
+            last[0] = terminal.page_difference(shown, expected)
+            return last[0]
+
+        found = g.wait_for(complaint)
+        check(found is None, "%s: %s" % (what, found))
+        ends_and_gives_back(run, what)
+
+    with_run(g.Emulator("xterm", "xterm", command), 80, 24, body,
+             env={"ZANT_DISPLAY": "terminal"})
+
+
+def main():
+    emulators = require()
+    cases = []
+    for emulator in emulators:
+        cases.append(("%s with auto on a desktop: the pixels there, no window" % emulator.name,
+                      lambda e=emulator: pixels_and_no_window(e)))
+    if g.XTERM in emulators:
+        cases.append(("xterm as a VT420 with auto on a desktop: the window",
+                      window_where_the_terminal_has_no_pixels))
+        cases.append(("xterm at 80 x 24: every text and the prompt",
+                      xterm_of_24_rows_shows_every_text))
+    terminal.run_cases(cases)
+
+
+if __name__ == "__main__":
+    main()
