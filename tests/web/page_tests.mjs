@@ -4,7 +4,8 @@
 //   keys      a dropped key does not end the run, a letter does; Alt+Enter is full
 //             screen; a resize while waiting redraws the page; Run again runs it again
 //   report    a display without the graphics mode (and NO87 set): the report and the
-//             key prompt drawn with the PC's font; the key ends the run with status 1
+//             key prompt drawn with the PC's font; the key ends the run with status 1;
+//             an unknown setting refused
 //   file      zant.html opened from the file system
 //   fallback  the same page and keys without JSPI, and a resize while waiting
 import { pathToFileURL } from 'node:url';
@@ -142,6 +143,16 @@ const groups = {
       await page.keyboard.press('Space');
       await expectEnd(page, 1, 'report');
       await page.close();
+      // A setting the page does not know is refused with one line, status 2, no run.
+      const refused = await browser.newPage();
+      await refused.goto(`${server.url}?display=window`);
+      await refused.waitForFunction(() => document.body.dataset.state === 'ended', null, kWait);
+      const said = await refused.textContent('#status');
+      if (said !== 'zant: display=window is none of auto, none' ||
+          (await refused.evaluate(() => document.body.dataset.status)) !== '2') {
+        fail(`a refused setting: "${said}"`);
+      }
+      await refused.close();
     } finally {
       server.close();
     }
