@@ -1,5 +1,6 @@
 #include "system/reals.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,6 +8,38 @@
 #include "system/run_time_error.hpp"
 
 namespace zant {
+
+namespace {
+
+constexpr int kWideSignificandBits = 64;
+constexpr int kWideMinimumExponent = -16382;
+
+// The value rounded to the x87 format's 64-bit significand, to nearest, ties to even.
+// Where long double is that format this is the value itself; where it is wider
+// (binary128, 113 bits), a quotient computed in it is first made "rounded to odd" (the
+// lowest bit set when the division was inexact), which makes the second rounding give
+// the bits of a single rounding of the exact quotient. Below the smallest normal the
+// x87's denormals keep the quantum 2^-16445.
+Wide rounded_quotient(Wide quotient, Wide dividend, Wide divisor) {
+  if constexpr (std::numeric_limits<Wide>::digits <= kWideSignificandBits) {
+    return quotient;
+  } else {
+    if (quotient == 0 || std::isinf(quotient)) return quotient;
+    const Wide remainder = std::fma(-quotient, divisor, dividend);
+    const int exponent = std::max(std::ilogb(quotient), kWideMinimumExponent);
+    const int unit_exponent = exponent - (std::numeric_limits<Wide>::digits - 1);
+    const bool even_last_bit = std::fmod(std::ldexp(quotient, -unit_exponent), Wide{2}) == 0;
+    if (remainder != 0 && even_last_bit) {
+      const bool exact_is_larger = (remainder > 0) == (divisor > 0);
+      quotient = std::nextafter(quotient, exact_is_larger ? std::numeric_limits<Wide>::infinity()
+                                                          : -std::numeric_limits<Wide>::infinity());
+    }
+    const int shift = kWideSignificandBits - 1 - exponent;
+    return std::ldexp(std::nearbyint(std::ldexp(quotient, shift)), -shift);
+  }
+}
+
+}  // namespace
 
 Wide wide_quotient(SystemServices& run, CallSite site, Wide dividend, Wide divisor) {
   if (std::isnan(dividend) || std::isnan(divisor)) {
@@ -16,7 +49,7 @@ Wide wide_quotient(SystemServices& run, CallSite site, Wide dividend, Wide divis
     raise_run_time_error(run, site,
                          dividend == 0 ? ErrorCode::overflow : ErrorCode::division_by_zero);
   }
-  const Wide quotient = dividend / divisor;
+  const Wide quotient = rounded_quotient(dividend / divisor, dividend, divisor);
   if (std::isinf(quotient) && !std::isinf(dividend)) {
     raise_run_time_error(run, site, ErrorCode::overflow);
   }

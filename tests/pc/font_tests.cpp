@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "pc/font.hpp"
+#include "support/text_file.hpp"
 
 namespace zant::testing {
 namespace {
 
 // Every one of the 256 glyphs equals the PC BIOS 8 x 8 character set.
 TEST(Font, EveryGlyphEqualsTheReferenceCharacterSet) {
-  std::ifstream reference(std::string(ZANT_TEST_DATA_DIR) + "/pc-bios-8x8.txt");
-  ASSERT_TRUE(reference.good());
+  const std::optional<std::string> text =
+      read_text_file(std::string(ZANT_TEST_DATA_DIR) + "/pc-bios-8x8.txt");
+  ASSERT_TRUE(text.has_value());
+  std::istringstream reference(*text);
   std::string line;
   int glyphs_compared = 0;
   while (std::getline(reference, line)) {

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iomanip>
 #include <sstream>
+
+#include "support/text_file.hpp"
 
 namespace zant::testing {
 
 SourcePlace place_in_source(const std::string& module_file, const std::string& needle) {
-  std::ifstream source(std::string(ZANT_SOURCE_DIR) + "/" + module_file);
-  EXPECT_TRUE(source.good()) << module_file;
+  const std::optional<std::string> text =
+      read_text_file(std::string(ZANT_SOURCE_DIR) + "/" + module_file);
+  EXPECT_TRUE(text.has_value()) << module_file;
+  std::istringstream source(text.value_or(""));
   SourcePlace place;
   std::uint16_t number = 1;
   for (std::string_view name : kModuleFiles) {

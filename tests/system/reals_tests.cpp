@@ -97,6 +97,31 @@ TEST_F(Reals, StoringAndDividingCheckTheirFaults) {
   EXPECT_EQ(wide_quotient(run, here(), 3.0L, 2.0L), 1.5L);
 }
 
+// A quotient has the wider format's 64-bit significand, rounded to nearest, ties to
+// even, whatever the build's long double is: a build whose long double is wider
+// (binary128 on WebAssembly) and did not round it again fails the first rows; one that
+// rounded twice, not once, fails the row of 1/3 at the bottom of the denormals.
+TEST_F(Reals, QuotientsHaveTheSixtyFourBitSignificand) {
+  struct Case {
+    Wide dividend;
+    Wide divisor;
+    std::uint64_t significand;
+    int exponent;  // the quotient is significand x 2^exponent
+  };
+  const Case cases[] = {
+      {1.0L, 3.0L, 0xAAAAAAAAAAAAAAABULL, -65},        {2.0L, 3.0L, 0xAAAAAAAAAAAAAAABULL, -64},
+      {-1.0L, 10.0L, 0xCCCCCCCCCCCCCCCDULL, -67},       // negative: rounded at its magnitude
+      {1.0L, 7.0L, 0x9249249249249249ULL, -66},         // rounded down
+      {std::ldexp(Wide{1}, -16440), 3.0L, 11, -16445},  // a denormal of the x87 format
+  };
+  for (const Case& c : cases) {
+    const Wide expected =
+        std::copysign(std::ldexp(static_cast<Wide>(c.significand), c.exponent), c.dividend);
+    EXPECT_EQ(wide_quotient(run, here(), c.dividend, c.divisor), expected)
+        << static_cast<double>(c.dividend) << " / " << static_cast<double>(c.divisor);
+  }
+}
+
 // The loop tests before the first pass and stores every sum as a Single: the week and
 // weekday loops take exactly these values.
 TEST_F(Reals, LoopRuleGivesTheCalendarsLoopValues) {

@@ -118,9 +118,9 @@ std::string TerminalPixels::for_terminal(std::string bytes) const {
 
 std::string TerminalPixels::image_bytes(const Raster& page, const PagePlacement& placement) const {
   if (protocol_ == PixelProtocol::kitty) {
-    const KittyPlacement where{.cell_x_offset_px = placement.image.image.x_px,
-                               .cell_y_offset_px = placement.image.image.y_px};
-    const std::string image = kitty_show_page(page, placement.image, where);
+    const KittyPlacement where{.cell_x_offset_px = placement.encoded.image.x_px,
+                               .cell_y_offset_px = placement.encoded.image.y_px};
+    const std::string image = kitty_show_page(page, placement.encoded, where);
     if (image.empty()) return {};
     return move_to(placement.cell) + image;
   }
@@ -128,7 +128,7 @@ std::string TerminalPixels::image_bytes(const Raster& page, const PagePlacement&
   // there already. Not through tmux, whose clearing of the pane need not erase an image.
   const SixelBlack black =
       answers_.background_black() && !route_.through_tmux ? SixelBlack::left : SixelBlack::drawn;
-  const std::string image = encode_sixel(page, placement.image, SixelOrigin::area, black);
+  const std::string image = encode_sixel(page, placement.encoded, SixelOrigin::area, black);
   if (placement.from_screen_top_left) {
     return std::string(kSixelFromTopLeft) + image + std::string(kSixelFromCursor) +
            std::string(kHideCursor);

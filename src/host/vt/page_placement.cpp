@@ -29,17 +29,17 @@ PagePlacement from_cell(const GraphicsFit& fit, PixelSize cell, CellOffset origi
   PagePlacement placement{.fit = fit,
                           .cell = {origin.rows + fit.image.y_px / cell.height_px,
                                    origin.columns + fit.image.x_px / cell.width_px},
-                          .image = fit};
-  placement.image.image.x_px = fit.image.x_px % cell.width_px;
-  placement.image.image.y_px = fit.image.y_px % cell.height_px;
+                          .encoded = fit};
+  placement.encoded.image.x_px = fit.image.x_px % cell.width_px;
+  placement.encoded.image.y_px = fit.image.y_px % cell.height_px;
   return placement;
 }
 
 // Drawn from the screen's top-left, the whole offset (the pane's place too) in the image.
 PagePlacement from_screen_top_left(const GraphicsFit& fit, PixelSize origin_px) {
-  PagePlacement placement{.fit = fit, .from_screen_top_left = true, .cell = {}, .image = fit};
-  placement.image.image.x_px += origin_px.width_px;
-  placement.image.image.y_px += origin_px.height_px;
+  PagePlacement placement{.fit = fit, .from_screen_top_left = true, .cell = {}, .encoded = fit};
+  placement.encoded.image.x_px += origin_px.width_px;
+  placement.encoded.image.y_px += origin_px.height_px;
   return placement;
 }
 
@@ -86,7 +86,7 @@ std::optional<PagePlacement> place_sixel(PixelSize text, PixelSize cell, PixelSi
     // as the whole offset of a centred page. That needs the last row clear.
     const PagePlacement from_its_cell = from_cell(*fit, cell, origin);
     if (fit->image.y_px + fit->image.height_px <= above_last_row_px &&
-        fits_in(from_its_cell.image.image, bound)) {
+        fits_in(from_its_cell.encoded.image, bound)) {
       return from_its_cell;
     }
     if (const auto whole = whole_from_top_left(*fit, origin_px, lowest_bottom_px, bound)) {

@@ -28,10 +28,10 @@ struct PagePlacement {
   // Sixel only: the image goes to the screen's top-left with the offset carried inside it
   // as undrawn pixels (DECSDM set, SixelOrigin::area): nothing moves or scrolls, but
   // terminals are slow to draw undrawn pixels. Otherwise it goes from the cell below,
-  // with the rest of the offset, less than a cell, in `image`.
+  // with the rest of the offset, less than a cell, in `encoded`.
   bool from_screen_top_left = false;
-  CellOffset cell;    // from the screen's top-left, the pane's place included
-  GraphicsFit image;  // what is encoded: the fit with the offset from where it goes
+  CellOffset cell;      // from the screen's top-left, the pane's place included
+  GraphicsFit encoded;  // what is encoded: the fit with the offset from where it goes
   friend bool operator==(const PagePlacement&, const PagePlacement&) = default;
 };
 

@@ -196,13 +196,13 @@ TEST(KittyImage, AHugeTextAreaGetsABoundedImage) {
   const auto placement =
       place_page(PixelProtocol::kitty, window, {65535, 65535}, {}, PixelShape::tall);
   ASSERT_TRUE(placement.has_value());
-  EXPECT_EQ(placement->image.image.width_px, 5760);
-  EXPECT_EQ(placement->image.image.height_px, 4320);
-  const std::string bytes =
-      kitty_show_page(testing::graphics_test_pages()[0].raster, placement->image, KittyPlacement{});
+  EXPECT_EQ(placement->encoded.image.width_px, 5760);
+  EXPECT_EQ(placement->encoded.image.height_px, 4320);
+  const std::string bytes = kitty_show_page(testing::graphics_test_pages()[0].raster,
+                                            placement->encoded, KittyPlacement{});
   std::vector<Chunk> chunks;
   ASSERT_TRUE(split_chunks(bytes, chunks));
-  EXPECT_TRUE(shows_the_page(chunks, testing::graphics_test_pages()[0].raster, placement->image));
+  EXPECT_TRUE(shows_the_page(chunks, testing::graphics_test_pages()[0].raster, placement->encoded));
   EXPECT_LT(bytes.size(), std::size_t{1} << 20);
 }
 

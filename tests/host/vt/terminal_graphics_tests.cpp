@@ -13,7 +13,7 @@ namespace zant::host {
 // Readable failures.
 void PrintTo(const PagePlacement& placement, std::ostream* out) {
   const PixelRect& fit = placement.fit.image;
-  const PixelRect& image = placement.image.image;
+  const PixelRect& image = placement.encoded.image;
   *out << fit.width_px << "x" << fit.height_px << " at (" << fit.x_px << ", " << fit.y_px
        << "), scale " << placement.fit.scale << "; "
        << (placement.from_screen_top_left ? "from the top-left" : "from cell (") << " "
@@ -100,14 +100,14 @@ TEST(TerminalGraphics, FindsTheCellSizeFromTheWindowElseTheAnswer) {
 
 PagePlacement at_top_left(int scale, PixelRect fit, PixelRect image) {
   return PagePlacement{
-      .fit = {scale, fit}, .from_screen_top_left = true, .cell = {}, .image = {scale, image}};
+      .fit = {scale, fit}, .from_screen_top_left = true, .cell = {}, .encoded = {scale, image}};
 }
 
 PagePlacement from_cell(int scale, PixelRect fit, CellOffset cell, int x_px, int y_px) {
   return PagePlacement{.fit = {scale, fit},
                        .from_screen_top_left = false,
                        .cell = cell,
-                       .image = {scale, {x_px, y_px, fit.width_px, fit.height_px}}};
+                       .encoded = {scale, {x_px, y_px, fit.width_px, fit.height_px}}};
 }
 
 struct PlaceCase {
@@ -295,7 +295,7 @@ TEST(TerminalGraphics, ASixelImageIsDrawnWholeClearOfTheLastRow) {
           EXPECT_LT(rows * 13, 212) << where << ": no page";
           continue;
         }
-        const PixelRect& image = placement->image.image;
+        const PixelRect& image = placement->encoded.image;
         EXPECT_LE(image.x_px + image.width_px, 1000) << where;
         EXPECT_LE(image.y_px + image.height_px, 1000) << where;
         const PixelRect& fit = placement->fit.image;

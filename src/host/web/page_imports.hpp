@@ -1,0 +1,51 @@
+// What the page's script (zant.js) gives the program: the functions the WebAssembly
+// module imports from it, module "zant". Plain numbers and addresses in the module's
+// memory cross here, nothing else.
+//
+// Implements [ ] a door only: zant.js defines each of these
+#pragma once
+
+#include <cstdint>
+
+#define ZANT_PAGE_IMPORT(name) __attribute__((import_module("zant"), import_name(#name)))
+
+namespace zant::host::web {
+
+// A key of the page as one number: the key's USB HID usage (keyboard page) in the low
+// 16 bits, the modifiers held with it above (kShiftBit ...).
+inline constexpr std::uint32_t kUsageMask = 0xFFFF;
+inline constexpr std::uint32_t kShiftBit = 1u << 16;
+inline constexpr std::uint32_t kCtrlBit = 1u << 17;
+inline constexpr std::uint32_t kAltBit = 1u << 18;
+inline constexpr std::uint32_t kCapsLockBit = 1u << 19;
+inline constexpr std::uint32_t kNumLockBit = 1u << 20;
+// What page_wait answers when something other than a key woke it (the page resized).
+inline constexpr std::int32_t kNoKey = -1;
+
+// Which setting page_setting_* reads.
+enum class PageSetting : std::int32_t { no87 = 0 };
+
+extern "C" {
+// Today's local date as year x 10000 + month x 100 + day, read afresh at every call.
+ZANT_PAGE_IMPORT(today) std::int32_t page_today();
+// The length in bytes of a setting's value, -1 when it is not set at all; and its
+// bytes, copied to `out`.
+ZANT_PAGE_IMPORT(setting_length) std::int32_t page_setting_length(std::int32_t which);
+ZANT_PAGE_IMPORT(setting_copy) void page_setting_copy(std::int32_t which, char* out);
+// The canvas's size in device pixels.
+ZANT_PAGE_IMPORT(canvas_width) std::int32_t page_canvas_width();
+ZANT_PAGE_IMPORT(canvas_height) std::int32_t page_canvas_height();
+// Puts RGBA pixels (width x height, four bytes each) on the canvas.
+ZANT_PAGE_IMPORT(put_pixels)
+void page_put_pixels(const std::uint8_t* rgba, std::int32_t width_px, std::int32_t height_px);
+// A key that has come, or kNoKey; never waits.
+ZANT_PAGE_IMPORT(take_key) std::int32_t page_take_key();
+// Waits until a key comes (returned) or the page changes size (kNoKey).
+ZANT_PAGE_IMPORT(wait) std::int32_t page_wait();
+// Drops the keys that have come and not been taken.
+ZANT_PAGE_IMPORT(flush_keys) void page_flush_keys();
+// A line for the browser's console: what a standard output that refused it would lose.
+ZANT_PAGE_IMPORT(diagnostic) void page_diagnostic(const char* text, std::int32_t length);
+}
+
+}  // namespace zant::host::web

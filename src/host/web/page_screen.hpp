@@ -1,0 +1,44 @@
+// What the canvas shows: the text screen or the graphics raster, whichever mode the
+// display is in, painted at the canvas's size into the letterboxed rectangle of the
+// page's shape, nearest neighbour, the bars black, as the window paints it. Painted
+// again only when what it shows or the canvas's size changed.
+//
+// Implements [x] the two modes [x] painting to the canvas (through page_put_pixels)
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/page/page_geometry.hpp"
+#include "host/web/text_screen.hpp"
+#include "pc/raster.hpp"
+
+namespace zant::host::web {
+
+class PageScreen {
+ public:
+  explicit PageScreen(PixelShape shape) : shape_(shape) { text_.clear(); }
+
+  TextScreen& text() {
+    changed_ = true;
+    return text_;
+  }
+  void enter_text_mode();
+  void enter_graphics_mode();
+  bool in_graphics_mode() const { return graphics_; }
+  void set_raster(const Raster& raster);
+  // Puts the screen on the canvas when something changed since the last time.
+  void present();
+
+ private:
+  PixelShape shape_;
+  TextScreen text_;
+  Raster raster_{};
+  bool graphics_ = false;
+  bool changed_ = true;
+  int painted_width_px_ = 0;
+  int painted_height_px_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace zant::host::web
