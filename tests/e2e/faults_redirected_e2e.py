@@ -216,7 +216,7 @@ def signals_at_random_moments():
             os.close(held)
 
 
-f.run_cases([
+f.run_cases(heading=f.seed_line(), cases=[
     ("a pipe closed after one byte: status 0, or 1 with the report", a_pipe_closed_after_one_byte),
     ("standard output closed: Device I/O error on standard error", standard_output_closed),
     ("standard input closed: the texts, then Device I/O error", standard_input_closed),

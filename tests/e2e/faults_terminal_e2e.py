@@ -338,4 +338,4 @@ if os.environ.get("ZANT_FAULTS_KNOWN") == "1":
 else:
     for name, _ in KNOWN_FAULTS:
         print("known fault, not checked: %s" % name)
-f.run_cases(CASES)
+f.run_cases(CASES, heading=f.seed_line())

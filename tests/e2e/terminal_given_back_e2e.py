@@ -164,7 +164,7 @@ def no_terminal_at_all_touches_none():
             shlex.quote(f.ZANT), shlex.quote(pane.path("page.txt")))})
 
 
-f.run_cases([
+f.run_cases(heading=f.seed_line(), cases=[
     ("a key gives the user's screen back as it was", a_key_gives_the_screen_back),
     ("zant </dev/null >page.txt leaves the screen as it was",
      redirected_output_leaves_the_screen_alone),

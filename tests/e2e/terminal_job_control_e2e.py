@@ -40,8 +40,8 @@ def stopped_at_an_interactive_shell_then_fg():
     # brings the page back, a key ends the run.
     pane = f.Tmux()
     try:
-        if subprocess.run(["sh", "-c", "command -v bash"], capture_output=True).returncode:
-            raise f.CheckFailed("bash is not installed")
+        f.check(subprocess.run(["sh", "-c", "command -v bash"], capture_output=True)
+                .returncode == 0, "bash is not installed")
         shell = ("env -u TMUX -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 TERM=tmux-256color "
                  "PS1='ready$ ' bash --norc --noprofile -i")
         pane.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t", shell)

@@ -15,39 +15,23 @@ Needs an X server, xdotool, xwd, xwininfo and faketime, and xterm or kitty; exit
 
 import glob
 import os
-import subprocess
 import sys
 import termios
 
 from support import graphics as g
 from support import terminal
 from support import x11
+from support.terminal import check
 
 PAGE = terminal.pixel_page(22)
 
 
 def require():
-    terminal.require("xdotool", "xwd", "xwininfo")
-    if not os.environ.get("DISPLAY"):
-        print("skipped: DISPLAY is not set: no X server for the terminals")
-        sys.exit(terminal.SKIP)
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
-        sys.exit(terminal.SKIP)
-    terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
-    emulators = [e for e in (g.XTERM, g.KITTY) if e.available()]
-    if not emulators:
-        print("skipped: neither xterm nor kitty is installed")
-        sys.exit(terminal.SKIP)
+    emulators = g.require_terminals((g.XTERM, g.KITTY))
     if not os.path.exists(os.path.join(os.path.dirname(terminal.ZANT), "zant_window.so")):
         print("skipped: this build has no window module (SDL2 was not found)")
         sys.exit(terminal.SKIP)
     return emulators
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def with_run(emulator, columns, rows, body, env=None):
@@ -82,7 +66,7 @@ def pixels_in_the_terminal(run, what):
             return "%r is too small for the test" % size
         return g.compare_image(g.Screen(), run.text_origin(size), image, PAGE)
 
-    found = g.wait_for(complaint)
+    found = x11.settled_on_screen(complaint)
     check(found is None, "%s (%r): %s" % (what, seen.get("size"), found))
 
 
@@ -131,15 +115,9 @@ def window_where_the_terminal_has_no_pixels():
     what = "xterm as a VT420 on a desktop"
 
     def body(run):
-        found = []
-
-        def complaint():
-            found[:] = x11.xdotool("search", "--all", "--onlyvisible", "--pid", run.pid,
-                                   "--name", "^zant$", check=False).split()
-            return None if found else "no window"
-
-        check(g.wait_for(complaint) is None, "%s: no window appeared" % what)
-        window = found[0]
+        window = terminal.wait_until(lambda: x11.xdotool(
+            "search", "--all", "--onlyvisible", "--pid", run.pid, "--name", "^zant$",
+            check=False).split(), "%s: its window" % what)[0]
 
         def verdict(image):
             rect = x11.page_rect(image.width, image.height, x11.SHAPES["4:3"])
@@ -188,7 +166,7 @@ def xterm_of_24_rows_shows_every_text():
             last[0] = terminal.page_difference(shown, expected)
             return last[0]
 
-        found = g.wait_for(complaint)
+        found = terminal.settled(complaint)
         check(found is None, "%s: %s" % (what, found))
         ends_and_gives_back(run, what)
 

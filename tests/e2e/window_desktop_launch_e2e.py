@@ -42,21 +42,10 @@ def launch(stdin):
                             stderr=subprocess.PIPE, env=env, start_new_session=True)
 
 
-def find_window(process, timeout_s=10.0):
-    deadline = time.monotonic() + timeout_s
-    while time.monotonic() < deadline and process.poll() is None:
-        found = x.xdotool("search", "--all", "--onlyvisible", "--pid", process.pid,
-                          "--name", "^zant$", check=False).split()
-        if found:
-            return found[0]
-        time.sleep(0.02)
-    return None
-
-
 def the_window_stays_until_a_key():
     process = launch(subprocess.DEVNULL)
     try:
-        window = find_window(process)
+        window = x.zant_window(process)
         t.check(window is not None, "no window; exit status %r" % process.poll())
         time.sleep(1.0)
         t.check(process.poll() is None, "the window closed by itself, status %r" % process.poll())

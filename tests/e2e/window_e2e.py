@@ -16,42 +16,22 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from support import terminal as t  # noqa: E402
 from support import x11 as x  # noqa: E402
-
-FAILURES = []
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def case(name):
-    def register(function):
-        def run(*args):
-            try:
-                function(*args)
-                print("ok   " + name)
-            except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as error:
-                print("FAIL " + name + ": " + str(error))
-                FAILURES.append(name)
-        run.case_name = name
-        return run
-    return register
+from support.terminal import check  # noqa: E402
 
 
 def wait_for_geometry(window, wanted_size, timeout_s=5.0):
-    deadline = time.monotonic() + timeout_s
-    geometry = None
-    while time.monotonic() < deadline:
-        geometry = x.window_geometry(window)
-        if geometry and geometry[2:] == wanted_size:
-            return geometry
-        time.sleep(0.02)
-    raise AssertionError("window is %s, not %dx%d" % (geometry and geometry[2:], *wanted_size))
+    seen = [None]
+
+    def right():
+        seen[0] = x.window_geometry(window)
+        return seen[0] if seen[0] and seen[0][2:] == wanted_size else None
+
+    return t.wait_until(right, lambda: "the window to be %dx%d; it is %s" % (
+        *wanted_size, seen[0] and seen[0][2:]), timeout_s, 0.02)
 
 
 def resize(window, size):
@@ -113,7 +93,6 @@ def end_with_key(run, window):
           % (status, what_it_said(run)))
 
 
-@case("4:3 page pixel for pixel at the first size, after expose, resized and full screen")
 def tall_page_at_every_size(binary, workdir):
     snapshot = os.path.join(workdir, "tall.png")
     run = x.Run(binary, {"ZANT_SNAPSHOT": snapshot})
@@ -152,7 +131,6 @@ def tall_page_at_every_size(binary, workdir):
         compare_with_page(label, image, page, "4:3")
 
 
-@case("square pixels: a 3.2:1 page at the first size and resized")
 def square_page(binary, workdir):
     snapshot = os.path.join(workdir, "square.png")
     run = x.Run(binary, {"ZANT_SNAPSHOT": snapshot, "ZANT_ASPECT": "square"})
@@ -185,7 +163,6 @@ ENDING_KEYS = ["a", "Up", "F1", "ctrl+c"]
 DROPPED_KEYS = ["KP_Begin", "ctrl+Up", "ctrl+Pause"]
 
 
-@case("keys that end the run with status 0")
 def ending_keys(binary, workdir):
     for key in ENDING_KEYS:
         run = x.Run(binary)
@@ -200,7 +177,6 @@ def ending_keys(binary, workdir):
             run.stop()
 
 
-@case("dropped keys do not end the run")
 def dropped_keys(binary, workdir):
     run = x.Run(binary)
     try:
@@ -215,7 +191,6 @@ def dropped_keys(binary, workdir):
         run.stop()
 
 
-@case("closing the window ends the run with status 0")
 def closing(binary, workdir):
     run = x.Run(binary)
     try:
@@ -235,7 +210,6 @@ def closing(binary, workdir):
 ENDING_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT]
 
 
-@case("signals end the waiting window by the same signal, the terminal as it was")
 def signals(binary, workdir):
     for number in ENDING_SIGNALS + [signal.SIGWINCH]:
         run = x.Run(binary, controlling_terminal=True)
@@ -256,7 +230,6 @@ def signals(binary, workdir):
             run.stop()
 
 
-@case("a window that cannot be had is one line on standard error and status 2")
 def refusals(binary, workdir):
     without_display = {k: v for k, v in os.environ.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -280,14 +253,23 @@ def refusals(binary, workdir):
 def main():
     binary = x.require_x_tools(extra=("xwininfo",))
     with tempfile.TemporaryDirectory() as workdir:
-        tests = (tall_page_at_every_size, square_page, ending_keys, dropped_keys, closing,
-                 signals, refusals)
-        for test in tests:
-            test(binary, workdir)
-    total = len(tests)
-    print("window cases: %d, failed: %d" % (total, len(FAILURES)))
-    return 1 if FAILURES else 0
+        t.run_cases([(name, lambda test=test: test(binary, workdir)) for name, test in (
+            ('4:3 page pixel for pixel at the first size, after expose, resized and full screen',
+             tall_page_at_every_size),
+            ('square pixels: a 3.2:1 page at the first size and resized',
+             square_page),
+            ('keys that end the run with status 0',
+             ending_keys),
+            ('dropped keys do not end the run',
+             dropped_keys),
+            ('closing the window ends the run with status 0',
+             closing),
+            ('signals end the waiting window by the same signal, the terminal as it was',
+             signals),
+            ('a window that cannot be had is one line on standard error and status 2',
+             refusals),
+        )])
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

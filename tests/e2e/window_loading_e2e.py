@@ -18,7 +18,9 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from support import terminal as t  # noqa: E402
 from support import x11 as x  # noqa: E402
+from support.terminal import check  # noqa: E402
 
 WINDOW_LIBRARIES = ("libSDL2", "zant_window.so")
 # (libgbm and libwayland-egl come with SDL itself and are small; these are the stack.)
@@ -96,11 +98,45 @@ def in_a_terminal(binary, env):
         os.close(master)
 
 
+def loads_no_window_library(start):
+    """A run without a window: `start()` gives (problem, (mapped files, status))."""
+    problem, result = start()
+    check(problem is None, problem)
+    files, status = result
+    window = loaded(files, WINDOW_LIBRARIES)
+    check(not window, "loads %s" % ", ".join(window))
+    check(status == 0, "ended with status %s" % status)
+
+
+def window_loads_sdl_not_opengl(binary):
+    run = x.Run(binary, fake_date=None)
+    try:
+        window = run.window()
+        if window is None and "no window can be opened" in run.stderr():
+            # The X server refused a connection for a moment (seen once under load,
+            # right after the many windows of the window tests): once more.
+            print("note: %s; trying once more" % run.stderr().strip())
+            run.stop()
+            time.sleep(1.0)
+            run = x.Run(binary, fake_date=None)
+            window = run.window()
+        check(window is not None, "no window appeared: " + run.stderr())
+        files = mapped_files(run.pid)
+        missing = [name for name in WINDOW_LIBRARIES if not loaded(files, [name])]
+        check(not missing, "does not load " + ", ".join(missing))
+        gl = loaded(files, GL_LIBRARIES)
+        check(not gl, "loads an OpenGL stack: " + ", ".join(gl))
+        x.close_window(window)
+        status = run.wait(10)
+        check(status == 0, "closing ended with status %s" % status)
+    finally:
+        run.stop()
+
+
 def main():
     binary = os.environ.get("ZANT_BINARY")
     if not binary or not os.access(binary, os.X_OK):
         x.skip("ZANT_BINARY does not name the built program")
-    failures, ran = [], 0
     runs = [
         ("offscreen, redirected", lambda: redirected_offscreen(binary)),
         ("terminal", lambda: in_a_terminal(
@@ -112,66 +148,19 @@ def main():
             binary, dict(without_desktop(os.environ), ZANT_DISPLAY="auto",
                          DISPLAY=":%d" % x.unused_display_number()))),
     ]
-    for label, start in runs:
-        ran += 1
-        problem, result = start()
-        if problem is None:
-            files, status = result
-            window = loaded(files, WINDOW_LIBRARIES)
-            if window:
-                problem = "loads %s" % ", ".join(window)
-            elif status != 0:
-                problem = "ended with status %s" % status
-        print(("ok   " if problem is None else "FAIL ") + label + (
-            "" if problem is None else ": " + problem))
-        if problem is not None:
-            failures.append(label)
-
+    cases = [(label, lambda start=start: loads_no_window_library(start))
+             for label, start in runs]
     if os.environ.get("DISPLAY") and shutil.which("xdotool") and os.path.exists(
             os.path.join(os.path.dirname(binary), "zant_window.so")) and \
             subprocess.run(["xdotool", "getdisplaygeometry"],
                            capture_output=True).returncode == 0:
-        ran += 1
-        label = "window: SDL and its module, no OpenGL"
-        run = x.Run(binary, fake_date=None)
-        problem = None
-        try:
-            window = run.window()
-            if window is None and "no window can be opened" in run.stderr():
-                # The X server refused a connection for a moment (seen once under load,
-                # right after the many windows of the window tests): once more.
-                print("note: %s; trying once more" % run.stderr().strip())
-                run.stop()
-                time.sleep(1.0)
-                run = x.Run(binary, fake_date=None)
-                window = run.window()
-            if window is None:
-                problem = "no window appeared: " + run.stderr()
-            else:
-                files = mapped_files(run.pid)
-                missing = [name for name in WINDOW_LIBRARIES if not loaded(files, [name])]
-                gl = loaded(files, GL_LIBRARIES)
-                if missing:
-                    problem = "does not load " + ", ".join(missing)
-                elif gl:
-                    problem = "loads an OpenGL stack: " + ", ".join(gl)
-                x.close_window(window)
-                status = run.wait(10)
-                if problem is None and status != 0:
-                    problem = "closing ended with status %s" % status
-        finally:
-            run.stop()
-        print(("ok   " if problem is None else "FAIL ") + label + (
-            "" if problem is None else ": " + problem))
-        if problem is not None:
-            failures.append(label)
+        cases.append(("window: SDL and its module, no OpenGL",
+                      lambda: window_loads_sdl_not_opengl(binary)))
     else:
         print("skip window: no X server on DISPLAY, no xdotool, or no window module in this "
               "build")
-
-    print("loading cases: %d, failed: %d" % (ran, len(failures)))
-    return 1 if failures else 0
+    t.run_cases(cases)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -13,6 +13,8 @@ import sys
 
 from support import graphics as g
 from support import terminal
+from support import x11
+from support.terminal import check
 
 PAGE = terminal.pixel_page(22)
 SIZES = [(132, 24), (132, 30), (120, 37), (120, 38)]
@@ -27,11 +29,6 @@ def require():
         print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
         sys.exit(terminal.SKIP)
     terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def whole_page(columns, rows):
@@ -59,7 +56,7 @@ def whole_page(columns, rows):
                     return "the screen at (%d, %d) outside the image is %r" % stray
                 return None
 
-            found = g.wait_for(complaint)
+            found = x11.settled_on_screen(complaint)
             check(found is None, "%d x %d (%r, image %r): %s" % (
                 columns, rows, seen.get("size"), seen.get("image"), found))
             run.press("x")

@@ -17,35 +17,19 @@ or the terminal's settings changed.
 import os
 import shutil
 import signal
-import subprocess
-import sys
 
 from support import graphics as g
 from support import terminal
 from support import x11
+from support.terminal import check
 
 PAGE = terminal.pixel_page(22)
 
 
 def require():
-    terminal.require("xdotool", "xwd", "xwininfo")
-    if not os.environ.get("DISPLAY"):
-        print("skipped: DISPLAY is not set: no X server for the terminals")
-        sys.exit(terminal.SKIP)
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
-        sys.exit(terminal.SKIP)
-    terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
-    emulators = [e for e in (g.XTERM, g.KITTY, g.MLTERM) if e.available()]
-    if not any(e in emulators for e in (g.XTERM, g.KITTY)):
-        print("skipped: neither xterm nor kitty is installed")
-        sys.exit(terminal.SKIP)
-    return emulators
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
+    # mlterm alone is not enough: the cases without it need xterm or kitty.
+    g.require_terminals((g.XTERM, g.KITTY), tools=("xprop",))
+    return [e for e in (g.XTERM, g.KITTY, g.MLTERM) if e.available()]
 
 
 # ---- what a run must show --------------------------------------------------------------
@@ -63,6 +47,9 @@ def page_shown(run, shape, what, background="black"):
         origin = run.text_origin(size)
         area = (size.columns * size.cell_w, size.rows * size.cell_h)
         screen = g.Screen()
+        if not screen.holds(origin, area):
+            return "the text area %r at %r reaches past the %dx%d screen" % (
+                area, origin, screen.width, screen.height)
         wrong = g.compare_image(screen, origin, image, PAGE)
         if wrong:
             return wrong
@@ -72,7 +59,7 @@ def page_shown(run, shape, what, background="black"):
                                                                                (background,))
         return None
 
-    found = g.wait_for(complaint)
+    found = x11.settled_on_screen(complaint)
     check(found is None, "%s (%r, image %r): %s" % (what, seen.get("size"), seen.get("image"),
                                                     found))
     return seen["image"]
@@ -90,7 +77,11 @@ def cells_shown(run, what, narrower_than=None):
             return "still %d pixels wide" % (size.columns * size.cell_w)
         origin = run.text_origin(size)
         area = (size.columns * size.cell_w, size.rows * size.cell_h)
-        rows = g.lit_rows(g.Screen(), origin, area)
+        screen = g.Screen()
+        if not screen.holds(origin, area):
+            return "the text area %r at %r reaches past the %dx%d screen" % (
+                area, origin, screen.width, screen.height)
+        rows = g.lit_rows(screen, origin, area)
         if not rows or rows[0] >= size.cell_h:
             return "nothing on the first text row"
         # The cell view draws 25 rows, and nothing below them.
@@ -98,7 +89,7 @@ def cells_shown(run, what, narrower_than=None):
             return "something lit on row %d" % (rows[-1] // size.cell_h + 1)
         return None
 
-    found = g.wait_for(complaint)
+    found = x11.settled_on_screen(complaint)
     check(found is None, "%s (%r): not the cells: %s" % (what, seen.get("size"), found))
 
 
@@ -123,7 +114,11 @@ def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=
     area = (size.columns * size.cell_w, size.rows * size.cell_h)
 
     def complaint():
-        rows = g.lit_rows(g.Screen(), origin, area)
+        screen = g.Screen()
+        if not screen.holds(origin, area):
+            return "the text area %r at %r reaches past the %dx%d screen" % (
+                area, origin, screen.width, screen.height)
+        rows = g.lit_rows(screen, origin, area)
         if resized:
             # The terminal may have moved the user's lines as it was resized: what is lit
             # must be no more than they were, the line and the cursor.
@@ -137,14 +132,14 @@ def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=
             return "something is still lit on row %d" % (rows[-1] // size.cell_h + 1)
         return None
 
-    found = g.wait_for(complaint)
+    found = x11.settled_on_screen(complaint)
     check(found is None, "%s: the screen is not given back: %s" % (what, found))
 
 
 # ---- the cases ----------------------------------------------------------------------
 
 # The first size of each terminal (columns, rows), a larger one, one too narrow for the
-# page's 640 pixels, as window sizes in pixels.
+# page's 640 pixels, as window sizes in pixels; the larger one no larger than the screen.
 SIZES = {
     "xterm": ((120, 40), (1700, 1150), (500, 400)),
     "kitty": ((111, 38), (1400, 1050), (500, 400)),
@@ -171,6 +166,11 @@ def tall_then_resized(emulator):
         first = page_shown(run, "4:3", name + " at 4:3")
         _, larger, narrow = SIZES[name]
         x, y, width, height = x11.window_geometry(run.window)
+        screen_w, screen_h = x11.display_size()
+        larger = (min(larger[0], screen_w), min(larger[1], screen_h))
+        check(larger[0] > width or larger[1] > height,
+              "%s: the %dx%d screen has no room for a larger terminal" % (name, screen_w,
+                                                                          screen_h))
         run.resize(*larger)
         page_shown(run, "4:3", name + " made larger")
         run.resize(*narrow)

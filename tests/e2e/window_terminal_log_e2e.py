@@ -12,6 +12,8 @@ import tempfile
 
 from support import graphics as g
 from support import terminal
+from support import x11
+from support.terminal import check
 
 PAGE = terminal.pixel_page(22)
 
@@ -25,11 +27,6 @@ def require():
         print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
         sys.exit(terminal.SKIP)
     terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def started_with_log(log):
@@ -61,7 +58,7 @@ def kitty_logs_nothing():
                     return "%r is too small for the test" % size
                 return g.compare_image(g.Screen(), run.text_origin(size), image, PAGE)
 
-            found = g.wait_for(complaint)
+            found = x11.settled_on_screen(complaint)
             check(found is None, "kitty (%r): %s" % (seen.get("size"), found))
             run.press("x")
             check(run.status() == 0, "exit status %s" % run.file("status"))

@@ -10,12 +10,8 @@ takes the closed window for anything but a normal end (status 0).
 """
 
 import os
-import pty
-import select
 import subprocess
 import sys
-import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from support import terminal as t  # noqa: E402
@@ -29,52 +25,10 @@ if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).return
     x.skip("the X server on " + os.environ["DISPLAY"] + " does not answer")
 
 
-class Run:
+def start(extra=None, display="window"):
     """zant.exe started from a terminal of its own (a pseudo-terminal as its standard
     handles), as a person starts it, with its window on $DISPLAY."""
-
-    def __init__(self, extra=None, display="window"):
-        master, slave = pty.openpty()
-        self.master = master
-        self.process = subprocess.Popen(w.command(), stdin=slave, stdout=slave, stderr=slave,
-                                        env=w.environment(display, extra),
-                                        start_new_session=True)
-        os.close(slave)
-        self._reader = threading.Thread(target=self._drain, daemon=True)
-        self._reader.start()
-
-    def _drain(self):
-        while self.process.poll() is None:
-            try:
-                ready, _, _ = select.select([self.master], [], [], 0.2)
-                if ready:
-                    os.read(self.master, 4096)
-            except OSError:
-                return
-
-    def window(self, timeout_s=30.0):
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline and self.process.poll() is None:
-            found = x.xdotool("search", "--onlyvisible", "--name", "^zant$", check=False).split()
-            if found:
-                return found[0]
-            time.sleep(0.05)
-        return None
-
-    def wait(self, timeout_s):
-        try:
-            return self.process.wait(timeout_s)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        try:
-            os.close(self.master)
-        except OSError:
-            pass
+    return x.Started(w.command(), w.environment(display, extra), errors_on_terminal=True)
 
 
 def page_check(shape, rect_of):
@@ -89,9 +43,9 @@ def page_check(shape, rect_of):
 def showing_the_page(shape, extra=None, then=None, display="window"):
     """Starts a run, checks its first window and the page in it, then calls `then`."""
     shape = x.SHAPES[shape]
-    run = Run(dict(extra or {}), display)
+    run = start(dict(extra or {}), display)
     try:
-        window = run.window()
+        window = run.window(timeout_s=30.0, by_pid=False)
         t.check(window is not None, "no window named zant appeared")
         desktop_w, desktop_h = x.display_size()
         expected = x.first_window_size(desktop_w, desktop_h, shape)
@@ -103,10 +57,8 @@ def showing_the_page(shape, extra=None, then=None, display="window"):
             geometry = x.window_geometry(window)
             return geometry[2:] if geometry else None
 
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and size() != expected:
-            time.sleep(0.05)
-        t.check(size() == expected, "first window %s, expected %s" % (size(), expected))
+        t.wait_until(lambda: size() == expected, lambda: "the first window to be %s; it is %s"
+                     % (expected, size()), 10.0, 0.05)
         complaint = x.settled_screenshot(window, page_check(shape, rect_of), timeout_s=15)
         t.check(complaint is None, complaint)
         if then is not None:
@@ -120,11 +72,9 @@ def dropped_keys_then_a_key_ends_it(run, window, shape):
     x.send_keys(window, "ctrl+Up", "ctrl+Down", "Shift_L", "KP_Begin")
     t.check(run.wait(2.0) is None, "a dropped key ended the run")
     x.send_keys(window, "alt+Return")
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline and x.window_geometry(window)[2:] != x.display_size():
-        time.sleep(0.05)
-    t.check(x.window_geometry(window)[2:] == x.display_size(),
-            "Alt+Enter: the window is %s, not the screen" % (x.window_geometry(window)[2:],))
+    t.wait_until(lambda: x.window_geometry(window)[2:] == x.display_size(),
+                 lambda: "Alt+Enter to make the window the screen; it is %s"
+                 % (x.window_geometry(window)[2:],), 10.0, 0.05)
     complaint = x.settled_screenshot(
         window, page_check(shape, lambda image: x.page_rect(image.width, image.height, shape)))
     t.check(complaint is None, "full screen: %s" % complaint)

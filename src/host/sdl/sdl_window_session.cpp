@@ -9,9 +9,11 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/page/page_geometry.hpp"
 #include "host/sdl/page_painter.hpp"
+#include "host/sdl/window_wayland.hpp"
 #include "host/sdl/window_x11.hpp"
 #include "host/window/window_devices.hpp"
 
@@ -25,15 +27,6 @@ constexpr const char* kWindowTitle = "zant";
 constexpr int kIdleSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
-
-// The desktops the session announces, as SDL names their video drivers. Only these are
-// tried: SDL would otherwise fall back to a display that shows nobody.
-std::string announced_video_drivers(const WindowModuleRequest& request) {
-  std::string drivers;
-  if (!request.x11_display.empty()) drivers = "x11";
-  if (!request.wayland_display.empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
-}
 
 // Gives a new window surface all its memory in one call, rather than one page fault
 // at a time as the first paint writes it, which costs far more where faults are dear
@@ -52,15 +45,7 @@ void take_memory_at_once(const SDL_Surface& surface) {
 }
 
 // Settings that must be made before SDL's video starts.
-void prepare_sdl(const WindowModuleRequest& request) {
-  // An SDL_VIDEODRIVER of the user's own takes precedence over this.
-  const std::string drivers = announced_video_drivers(request);
-  if (!drivers.empty() && !request.user_chose_video_driver) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  }
-  // A window surface without a renderer: SDL would otherwise back it with an OpenGL
-  // texture, which on a machine without a GPU loads a whole software GL stack.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+void prepare_sdl() {
   // Signals stay the program's own (it gives the terminal back and ends by them).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A page waiting for a key is no reason to keep the screen saver away.
@@ -70,9 +55,62 @@ void prepare_sdl(const WindowModuleRequest& request) {
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   }
+}
+
+// Settings for the video driver SDL has started.
+void prepare_driver(std::string_view driver) {
+  if (driver != "x11") return;
+  // A window surface of the X server's own memory, without a renderer: SDL would
+  // otherwise back it with an OpenGL texture, which on a machine without a GPU loads a
+  // whole software GL stack. Other drivers (Wayland) have no surface but that texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// Starts SDL's video on `driver`; on failure says why after `what` and leaves SDL
+// stopped.
+bool start_video(const char* driver, const std::string& what, std::string& failures) {
   // Keys are taken by position, as a PC keyboard does, never composed into text: spare
-  // the X input method the parse of the locale's compose table.
-  if (std::getenv("XCOMPOSEFILE") == nullptr) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // the X input method the parse of the locale's compose table. (Wayland's keyboard
+  // reads the same setting and complains of an empty table, so it is made for X only.)
+  const bool spare_compose =
+      std::string_view(driver) == "x11" && std::getenv("XCOMPOSEFILE") == nullptr;
+  if (spare_compose) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  // The next driver may be Wayland's.
+  if (spare_compose) unsetenv("XCOMPOSEFILE");
+  failures += (failures.empty() ? "" : "; ") + what + ": " + SDL_GetError();
+  SDL_Quit();
+  return false;
+}
+
+// Starts SDL's video on the desktops the session announces, X11 first, then Wayland;
+// only these are tried, as SDL would otherwise fall back to a display that shows nobody.
+// A Wayland compositor is tried only when it can be reached and offers a seat: SDL's
+// driver would crash on one without. An SDL_VIDEODRIVER of the user's own is used as it
+// is. Empty on success, else why no window can be opened.
+std::string start_video_on_desktop(const WindowModuleRequest& request) {
+  std::string failures;
+  if (request.user_chose_video_driver) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+    failures = std::string("SDL_VIDEODRIVER: ") + SDL_GetError();
+    SDL_Quit();
+    return failures;
+  }
+  if (!request.x11_display.empty() &&
+      start_video("x11", "DISPLAY " + request.x11_display, failures)) {
+    return {};
+  }
+  if (!request.wayland_display.empty()) {
+    const std::string what = "WAYLAND_DISPLAY " + request.wayland_display;
+    const WaylandDesktop desktop = look_at_wayland_desktop(request.wayland_display);
+    if (const std::string_view refusal = wayland_refusal(desktop); !refusal.empty()) {
+      failures += (failures.empty() ? "" : "; ") + what + " " + std::string(refusal);
+    } else if (start_video("wayland", what, failures)) {
+      return {};
+    }
+  }
+  return failures.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : failures;
 }
 
 // The window, its surfaces and its events, shared by the display and the keyboard.
@@ -316,14 +354,14 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     opening.failure = "the window module belongs to another build of zant";
     return;
   }
-  prepare_sdl(request);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    opening.failure = std::string("no window can be opened") +
-                      (!request.x11_display.empty() ? " on DISPLAY " + request.x11_display : "") +
-                      ": " + SDL_GetError();
+  prepare_sdl();
+  if (const std::string failure = start_video_on_desktop(request); !failure.empty()) {
+    opening.failure = "no window can be opened: " + failure;
+    // The hints made go with SDL's state, also where no driver was started.
     SDL_Quit();
     return;
   }
+  prepare_driver(SDL_GetCurrentVideoDriver());
   auto session = std::make_unique<SdlWindowSession>(request.shape, request.translate);
   opening.keyboard = std::make_unique<WindowKeyboard<SdlWindowSession>>(
       *session, std::move(request.outside_keyboard));

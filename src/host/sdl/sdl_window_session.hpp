@@ -6,7 +6,10 @@
 // before then shows black). A paint writes the raster straight into the window surface
 // (page_painter.hpp): nearest neighbour, into the largest rectangle of the page's shape,
 // the letterbox bars black; an expose puts the surface painted last on the screen again,
-// a resize paints anew. No renderer is created, so no OpenGL stack is loaded. Waiting
+// a resize paints anew. On X11 no renderer is created, so no OpenGL stack is loaded; on
+// Wayland, whose SDL driver has no window surface of its own, SDL backs the surface
+// with a texture of its renderer, one window pixel a texture pixel. X11 is started
+// first, then Wayland, whose compositor is looked at first (window_wayland.hpp). Waiting
 // for a key sleeps until something happens: on X11 on the window's connection itself,
 // elsewhere in SDL's own wait; a key, an expose, a resize, the close or a signal ends
 // the wait. Alt+Enter toggles full screen (by the window manager, or where there is

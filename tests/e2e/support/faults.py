@@ -8,14 +8,9 @@ import os
 import random
 import resource
 import shlex
-import shutil
-import subprocess
-import sys
-import tempfile
-import time
-import traceback
 
-from support.terminal import HEADER, SKIP, ZANT, Tmux, report, require  # noqa: F401
+from support.terminal import (HEADER, SKIP, ZANT, Tmux, check, read_written, report,  # noqa: F401
+                              require, run_cases, wait_until)
 
 PROMPT = b"PRESS ANY KEY TO CONTINUE"
 FRAME_TOP = "┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬───────────┐"
@@ -39,46 +34,14 @@ def no_core_dump():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
-class CheckFailed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CheckFailed(message)
-
-
 def check_clean(output, what):
     for mark in SANITIZER_MARKS:
         check(mark not in output, "%s holds a sanitizer finding: %r" % (what, output[-2000:]))
 
 
-def run_cases(cases):
-    """Runs (name, function) pairs, reports each, exits 1 if any failed."""
-    print("seed %d (set ZANT_FAULTS_SEED to replay)" % SEED)
-    failed = 0
-    for name, function in cases:
-        try:
-            function()
-            print("ok     %s" % name)
-        except CheckFailed as failure:
-            failed += 1
-            print("FAILED %s: %s" % (name, failure))
-        except Exception:  # a broken case is a failed case, with its trace
-            failed += 1
-            print("FAILED %s:\n%s" % (name, traceback.format_exc()))
-    print("%d passed, %d failed" % (len(cases) - failed, failed))
-    sys.exit(1 if failed else 0)
-
-
-def wait_until(predicate, what, timeout_s=10.0, interval_s=0.01):
-    deadline = time.monotonic() + timeout_s
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval_s)
-    raise CheckFailed("timed out waiting for %s" % what)
+def seed_line():
+    """The first line of a fault test's output."""
+    return "seed %d (set ZANT_FAULTS_SEED to replay)" % SEED
 
 
 class Pane(Tmux):
@@ -117,11 +80,7 @@ class Pane(Tmux):
         wait_until(lambda: os.path.exists(self.path("ready")), "the pane's shell")
 
     def file(self, name, timeout_s=20.0):
-        path = self.path(name)
-        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0,
-                   "%s from the pane" % name, timeout_s)
-        with open(path) as stream:
-            return stream.read().strip()
+        return read_written(self.path(name), "%s from the pane" % name, timeout_s)
 
     def pid(self):
         return int(self.file("pid"))

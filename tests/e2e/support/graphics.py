@@ -8,6 +8,7 @@ test by itself. Standard library only, with xdotool and xwd for the X server.
 
 import fcntl
 import os
+import re
 import shlex
 import shutil
 import struct
@@ -15,7 +16,6 @@ import subprocess
 import sys
 import tempfile
 import termios
-import time
 
 from support import terminal
 from support import x11
@@ -25,6 +25,25 @@ FAKE_DATE = "2009-09-22 12:00:00"
 
 
 # ---- the emulators -----------------------------------------------------------------
+
+def require_terminals(candidates, tools=()):
+    """Exits 77 (skipped) unless an X server answers on $DISPLAY, the program, xdotool,
+    xwd, xwininfo, `tools` and libfaketime are here, and at least one of `candidates`
+    (emulators) is installed; returns the installed ones."""
+    terminal.require("xdotool", "xwd", "xwininfo", *tools)
+    if not os.environ.get("DISPLAY"):
+        print("skipped: DISPLAY is not set: no X server for the terminals")
+        sys.exit(terminal.SKIP)
+    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
+        sys.exit(terminal.SKIP)
+    terminal.faked_environment(FAKE_DATE)  # skips without libfaketime
+    installed = [e for e in candidates if e.available()]
+    if not installed:
+        print("skipped: none of %s is installed" % ", ".join(e.name for e in candidates))
+        sys.exit(terminal.SKIP)
+    return installed
+
 
 class Emulator:
     """How to start one terminal emulator on a script, and where its text area is."""
@@ -89,6 +108,26 @@ MLTERM = Emulator(
     lambda script, columns, rows: [
         "--sbmod=none", "-bg", "black", "-fg", "white", "-g", "%dx%d" % (columns, rows),
         "-e", script])
+
+
+def size_in_steps(window, width_px, height_px):
+    """The size a window manager gives a window asked to be `width_px` x `height_px`:
+    its base size and a whole number of its resize steps (WM_NORMAL_HINTS), no less
+    than its minimum size."""
+    hints = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"],
+                           capture_output=True, text=True).stdout
+
+    def pair(label):
+        found = re.search(label + r": (\d+) by (\d+)", hints)
+        return (int(found.group(1)), int(found.group(2))) if found else None
+
+    step = pair("resize increment")
+    if step is None:
+        return width_px, height_px
+    base = pair("base size") or pair("minimum size") or (0, 0)
+    least = pair("minimum size") or base
+    return tuple(max(b + (wanted - b) // s * s, m) for wanted, b, s, m in
+                 zip((width_px, height_px), base, step, least))
 
 
 # ---- the page the terminal should show -------------------------------------------------
@@ -195,6 +234,11 @@ class Screen:
         self.white = b"\xff\xff\xff" + bytes(self.bpp - 3)
         self.black = bytes(self.bpp)
 
+    def holds(self, origin, area):
+        """Whether the rectangle of `area` (width, height) at `origin` is on the screen."""
+        (x, y), (width, height) = origin, area
+        return x >= 0 and y >= 0 and x + width <= self.width and y + height <= self.height
+
     def colour(self, x, y):
         at = y * self.bytes_per_line + self.bpp * x
         blue, green, red = self.data[at], self.data[at + 1], self.data[at + 2]
@@ -282,7 +326,7 @@ got = b""
 while not got.endswith(b"c") and select.select([fd], [], [], 3)[0]:
     got += os.read(fd, 256)
 termios.tcsetattr(fd, termios.TCSANOW, saved)
-sys.stdout.write(got.decode("ascii", "replace").replace("\x1b", "ESC"))
+sys.stdout.write(got.decode("ascii", "replace").replace("\x1b", "ESC") + "\n")
 """
 
 
@@ -344,31 +388,23 @@ class TerminalRun:
         return os.path.join(self.dir, name)
 
     def file(self, name, timeout_s=20.0):
-        path = self.path(name)
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline:
-            if os.path.exists(path) and os.path.getsize(path) > 0:
-                with open(path) as f:
-                    return f.read().strip()
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.02)
-        raise AssertionError("%s: no %s from the terminal's script" % (self.emulator.name, name))
+        return terminal.read_written(self.path(name), "%s: %s from the terminal's script" % (
+            self.emulator.name, name), timeout_s, alive=lambda: self.process.poll() is None)
 
     def wait_started(self, timeout_s=30.0):
         """Waits for the program's pid and the terminal's window; returns the window."""
         self.pid = int(self.file("pid", timeout_s))
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline:
-            found = x11.xdotool("search", "--onlyvisible", "--pid",
-                                            self.process.pid, check=False).split()
+
+        def largest_window():
+            found = x11.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
+                                check=False).split()
             sizes = [(x11.window_geometry(w), w) for w in found]
             sizes = [(geometry[2] * geometry[3], w) for geometry, w in sizes if geometry]
-            if sizes:
-                self.window = max(sizes)[1]
-                return self.window
-            time.sleep(0.05)
-        raise AssertionError("%s: its window did not appear" % self.emulator.name)
+            return max(sizes)[1] if sizes else None
+
+        self.window = terminal.wait_until(largest_window, "%s's window" % self.emulator.name,
+                                          timeout_s, 0.05)
+        return self.window
 
     def window_size(self):
         """The size of the program's terminal (a tmux pane's, inside tmux)."""
@@ -386,8 +422,14 @@ class TerminalRun:
         x11.xdotool("key", "--clearmodifiers", key)
 
     def resize(self, width_px, height_px):
-        x11.xdotool("windowsize", "--sync", self.window, width_px, height_px,
-                                check=False)
+        """The window at the screen's top left (a larger window stays on the screen, where
+        the screenshot sees it), then made that size as a window manager makes it: in
+        the whole cells the terminal asks for. (A size between cells the terminal would
+        correct by a second resize of its own, of the same rows and columns, which tells
+        the program nothing and may lose the picture drawn after the first.)"""
+        width_px, height_px = size_in_steps(self.window, width_px, height_px)
+        x11.xdotool("windowmove", "--sync", self.window, 0, 0, check=False)
+        x11.xdotool("windowsize", "--sync", self.window, width_px, height_px, check=False)
 
     def status(self, timeout_s=20.0):
         return int(self.file("status", timeout_s))
@@ -398,15 +440,3 @@ class TerminalRun:
             subprocess.run(["tmux", "-S", self.path("tmux.socket"), "kill-server"],
                            capture_output=True)
         shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def wait_for(check, timeout_s=10.0, interval_s=0.05):
-    """Calls `check()` until it returns None (nothing wrong); returns the last complaint."""
-    deadline = time.monotonic() + timeout_s
-    complaint = "not checked"
-    while time.monotonic() < deadline:
-        complaint = check()
-        if complaint is None:
-            return None
-        time.sleep(interval_s)
-    return complaint

@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zlib
 
 SKIP = 77
@@ -344,23 +345,71 @@ class Tmux:
         self.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
 
     def wait_for(self, predicate, what, timeout_s=20.0):
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline:
-            if predicate():
-                return
-            time.sleep(0.05)
-        screen = "\n".join(self.capture())
-        raise AssertionError("timed out waiting for %s; the pane shows:\n%s" % (what, screen))
+        wait_until(predicate, lambda: "%s; the pane shows:\n%s" % (
+            what, "\n".join(self.capture())), timeout_s, 0.05)
 
     def wait_for_file(self, name, timeout_s=10.0):
-        self.wait_for(lambda: os.path.exists(self.path(name)) and open(self.path(name)).read().endswith("\n"),
-                      name)
-        with open(self.path(name)) as f:
-            return f.read().strip()
+        return read_written(self.path(name), name, timeout_s)
 
     def close(self):
         self.tmux("kill-server", check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def check(condition, message):
+    """Fails the case with `message` unless `condition` holds."""
+    if not condition:
+        raise AssertionError(message)
+
+
+def poll_until(predicate, timeout_s, interval_s):
+    """The one wait of the tests: `predicate()` until it returns something true, which is
+    returned, or `timeout_s` has passed, when its last false value is."""
+    deadline = time.monotonic() + timeout_s
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval_s)
+
+
+def wait_until(predicate, what, timeout_s=10.0, interval_s=0.01):
+    """Waits until `predicate()` returns something true, and returns that; fails the case
+    when `timeout_s` passes first, naming `what` (a text, or a function that gives one
+    then)."""
+    value = poll_until(predicate, timeout_s, interval_s)
+    if not value:
+        raise AssertionError("timed out waiting for %s" % (what() if callable(what) else what))
+    return value
+
+
+def settled(complaint, timeout_s=10.0, interval_s=0.05):
+    """For a check that says what is wrong (None when nothing is): waits until it finds
+    nothing and returns None, or returns its last complaint once `timeout_s` has passed."""
+    last = ["not checked"]
+
+    def fine():
+        last[0] = complaint()
+        return last[0] is None
+
+    return None if poll_until(fine, timeout_s, interval_s) else last[0]
+
+
+def read_written(path, what, timeout_s=20.0, alive=None):
+    """The text of a file that a script writes (a pane's pid, status, terminal settings),
+    stripped, once it holds a whole line that is not blank; `alive()`, when given, says whether the writer
+    may still write it, and the wait fails at once when it may not."""
+
+    def written():
+        if os.path.exists(path):
+            with open(path) as stream:
+                text = stream.read()
+            if text.endswith("\n"):
+                return text.strip()
+        check(alive is None or alive(), "%s will not come: its writer has ended" % what)
+        return None
+
+    return wait_until(written, what, timeout_s, 0.02)
 
 
 class Skipped(Exception):
@@ -374,9 +423,12 @@ def skip_without(*tools):
             raise Skipped("%s is not installed" % tool)
 
 
-def run_cases(cases):
-    """Runs each (name, function) case; prints ok/skip/FAIL lines; exits 1 on any failure,
+def run_cases(cases, heading=None):
+    """Runs each (name, function) case and prints "ok", "skip" or "FAIL" with why; a case
+    that breaks (any other exception) fails with its trace. Exits 1 when any case failed,
     else 77 (skipped, with the reasons) when a case was skipped, else 0."""
+    if heading:
+        print(heading)
     failures, skips = [], []
     for name, function in cases:
         try:
@@ -388,17 +440,17 @@ def run_cases(cases):
         except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as error:
             print("FAIL " + name + ": " + str(error))
             failures.append(name)
+        except Exception:  # a broken case is a failed case, with its trace
+            print("FAIL " + name + ":\n" + traceback.format_exc())
+            failures.append(name)
+    print("%d passed, %d skipped, %d failed" % (len(cases) - len(failures) - len(skips),
+                                                len(skips), len(failures)))
     if failures:
         sys.exit(1)
     if skips:
         print("skipped: " + "; ".join(dict.fromkeys(skips)))
         sys.exit(SKIP)
     sys.exit(0)
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def page_difference(actual, expected):

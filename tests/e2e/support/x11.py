@@ -20,7 +20,6 @@ import tempfile
 import termios
 import threading
 import time
-import zlib
 
 from support import terminal
 
@@ -33,7 +32,7 @@ SKIP = 77
 
 
 def skip(reason):
-    print("SKIP: " + reason)
+    print("skipped: " + reason)
     sys.exit(SKIP)
 
 
@@ -444,20 +443,31 @@ def close_window(window):
 
 # ---- a run of the program ------------------------------------------------------------
 
-class Run:
-    """zant started the way a person starts it from a terminal, with the date faked:
-    standard input and output on a terminal of its own, its window on $DISPLAY."""
+def zant_window(process, timeout_s=10.0, by_pid=True):
+    """The window named "zant" once it is mapped, or None when `timeout_s` passes or the
+    process ends first. `by_pid`: only a window that names the process as its own."""
+    pid = ["--pid", process.pid] if by_pid else []
 
-    def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=(),
-                 controlling_terminal=False):
+    def found():
+        windows = xdotool("search", "--all", "--onlyvisible", *pid, "--name", "^zant$",
+                          check=False).split()
+        return windows or process.poll() is not None
+
+    windows = terminal.poll_until(found, timeout_s, 0.01)
+    return windows[0] if isinstance(windows, list) else None
+
+
+class Started:
+    """A program started the way a person starts it from a terminal: standard input and
+    output on a terminal of its own, standard error kept apart, in a session of its own,
+    its window on $DISPLAY."""
+
+    def __init__(self, command, environment, controlling_terminal=False,
+                 errors_on_terminal=False):
         """`controlling_terminal`: the terminal is also the process's /dev/tty, as at a
-        shell (otherwise the program finds no terminal of its own to restore)."""
-        environment = dict(os.environ)
-        environment.setdefault("ZANT_DISPLAY", "window")
-        environment.update(env or {})
-        if fake_date:
-            environment.update(terminal.faked_environment(fake_date))
-        command = [binary] + list(args)
+        shell (otherwise the program finds no terminal of its own to restore).
+        `errors_on_terminal`: standard error is the terminal too, as all three standard
+        handles are for a Windows program in a console."""
         self.master, slave = pty.openpty()
         self.original_settings = termios.tcgetattr(slave)
         self._errors = tempfile.TemporaryFile()
@@ -466,7 +476,8 @@ class Run:
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
         self.started = time.monotonic()
-        self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=self._errors,
+        self.process = subprocess.Popen(command, stdin=slave, stdout=slave,
+                                        stderr=slave if errors_on_terminal else self._errors,
                                         env=environment, start_new_session=True,
                                         preexec_fn=take_terminal if controlling_terminal
                                         else None)
@@ -494,17 +505,11 @@ class Run:
         """The program's own process."""
         return self.process.pid
 
-    def window(self, timeout_s=10.0):
-        """The program's window once it is mapped, or None."""
-        deadline = time.monotonic() + timeout_s
-        while time.monotonic() < deadline and self.process.poll() is None:
-            # Other runs may have windows of the same name on this display.
-            found = xdotool("search", "--all", "--onlyvisible", "--pid", self.pid,
-                            "--name", "^zant$", check=False).split()
-            if found:
-                return found[0]
-            time.sleep(0.01)
-        return None
+    def window(self, timeout_s=10.0, by_pid=True):
+        """The program's window once it is mapped, or None. `by_pid`: only a window that
+        names this process as its own (other runs may have windows of the same name on
+        this display); wine's windows name another."""
+        return zant_window(self.process, timeout_s, by_pid)
 
     def terminal_settings(self):
         """The terminal's settings now, read through its master side."""
@@ -531,17 +536,39 @@ class Run:
         return self._errors.read().decode(errors="replace")
 
 
+class Run(Started):
+    """zant started from a terminal of its own, with the date faked."""
+
+    def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=(),
+                 controlling_terminal=False):
+        """`env` over this process's environment, a value of None removing the variable."""
+        environment = dict(os.environ)
+        environment.setdefault("ZANT_DISPLAY", "window")
+        if fake_date:
+            environment.update(terminal.faked_environment(fake_date))
+        for name, value in (env or {}).items():
+            # None takes the variable away.
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
+        super().__init__([binary] + list(args), environment, controlling_terminal)
+
+
+def settled_on_screen(complaint, timeout_s=10.0):
+    """terminal.settled for a check that reads the screen: a screenshot that fails (xwd
+    meeting a window as it goes) is a complaint for the next look, not the case's end."""
+
+    def looked():
+        try:
+            return complaint()
+        except subprocess.CalledProcessError as error:
+            return "xwd failed: %s" % error
+
+    return terminal.settled(looked, timeout_s)
+
+
 def settled_screenshot(window, check, timeout_s=5.0):
     """Screenshots until `check(image)` finds nothing wrong (the window may still be
     repainting after a change); returns the last complaint, or None."""
-    deadline = time.monotonic() + timeout_s
-    complaint = "no screenshot taken"
-    while time.monotonic() < deadline:
-        try:
-            complaint = check(screenshot(window))
-        except subprocess.CalledProcessError as error:
-            complaint = "xwd failed: %s" % error
-        if complaint is None:
-            return None
-        time.sleep(0.05)
-    return complaint
+    return settled_on_screen(lambda: check(screenshot(window)), timeout_s)
