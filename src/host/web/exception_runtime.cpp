@@ -90,28 +90,30 @@ struct TableReader {
 
   std::uint8_t byte() { return *at++; }
 
-  std::uintptr_t uleb128() {
-    std::uintptr_t value = 0;
-    unsigned shift = 0;
-    std::uint8_t next = 0;
+  // The bits of a LEB128 number, low group first, and how many bits they take.
+  struct Groups {
+    std::uintptr_t bits = 0;
+    unsigned width = 0;
+    std::uint8_t last = 0;
+  };
+  Groups leb128() {
+    Groups read;
     do {
-      next = byte();
-      value |= static_cast<std::uintptr_t>(next & 0x7F) << shift;
-      shift += 7;
-    } while ((next & 0x80) != 0);
-    return value;
+      read.last = byte();
+      read.bits |= static_cast<std::uintptr_t>(read.last & 0x7F) << read.width;
+      read.width += 7;
+    } while ((read.last & 0x80) != 0);
+    return read;
   }
 
+  std::uintptr_t uleb128() { return leb128().bits; }
+
   std::intptr_t sleb128() {
-    std::uintptr_t value = 0;
-    unsigned shift = 0;
-    std::uint8_t next = 0;
-    do {
-      next = byte();
-      value |= static_cast<std::uintptr_t>(next & 0x7F) << shift;
-      shift += 7;
-    } while ((next & 0x80) != 0);
-    if (shift < 8 * sizeof(value) && (next & 0x40) != 0) value |= ~std::uintptr_t{0} << shift;
+    const Groups read = leb128();
+    std::uintptr_t value = read.bits;
+    if (read.width < 8 * sizeof(value) && (read.last & 0x40) != 0) {
+      value |= ~std::uintptr_t{0} << read.width;
+    }
     return static_cast<std::intptr_t>(value);
   }
 
