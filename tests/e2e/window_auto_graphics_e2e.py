@@ -77,12 +77,7 @@ def ends_and_gives_back(run, what, key=None):
         key()
     status = run.status()
     check(status == 0, "%s: exit status %d after a key" % (what, status))
-    run.file("done")
-    before, after = run.file("before"), run.file("after")
-    check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
-    modes = run.file("modes")
-    check("ESC[?1049;2$y" in modes, "%s: the alternate screen is still on: %s" % (what, modes))
-    check("ESC[?25;1$y" in modes, "%s: the cursor is hidden: %s" % (what, modes))
+    g.check_terminal_given_back(run, what)
 
 
 def pixels_and_no_window(emulator):

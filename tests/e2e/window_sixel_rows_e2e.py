@@ -7,9 +7,6 @@ band of six pixel rows starting in the last text row: xterm draws no such band, 
 page loses its bottom rows.
 """
 
-import os
-import subprocess
-import sys
 
 from support import graphics as g
 from support import terminal
@@ -21,14 +18,7 @@ SIZES = [(132, 24), (132, 30), (120, 37), (120, 38)]
 
 
 def require():
-    terminal.require("xdotool", "xwd", "xwininfo", "xterm")
-    if not os.environ.get("DISPLAY"):
-        print("skipped: DISPLAY is not set: no X server for xterm")
-        sys.exit(terminal.SKIP)
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
-        sys.exit(terminal.SKIP)
-    terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
+    g.require_x_server(["xterm"])
 
 
 def whole_page(columns, rows):

@@ -101,12 +101,7 @@ def ends_and_gives_back(run, what, lines_before=1, resized=False, signal_number=
         os.kill(run.pid, signal_number)
         status, expected = run.status(), 128 + signal_number
     check(status == expected, "%s: exit status %d, not %d" % (what, status, expected))
-    run.file("done")
-    before, after = run.file("before"), run.file("after")
-    check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
-    modes = run.file("modes")
-    check("ESC[?1049;2$y" in modes, "%s: the alternate screen is still on: %s" % (what, modes))
-    check("ESC[?25;1$y" in modes, "%s: the cursor is hidden: %s" % (what, modes))
+    modes = g.check_terminal_given_back(run, what)
     check("ESC[?80;1$y" not in modes, "%s: sixel display mode is left set: %s" % (what, modes))
     # The user's screen again: the line printed before the run, and nothing of the page.
     size = run.outer_window_size()

@@ -5,9 +5,7 @@ A wrong host fails here when it asks kitty what kitty cannot answer (XTSMGRAPHIC
 kitty logs as "[PARSE ERROR] CSI code S has unsupported start modifier" on every run).
 """
 
-import os
 import subprocess
-import sys
 import tempfile
 
 from support import graphics as g
@@ -19,14 +17,7 @@ PAGE = terminal.pixel_page(22)
 
 
 def require():
-    terminal.require("xdotool", "xwd", "xwininfo", "kitty")
-    if not os.environ.get("DISPLAY"):
-        print("skipped: DISPLAY is not set: no X server for kitty")
-        sys.exit(terminal.SKIP)
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
-        sys.exit(terminal.SKIP)
-    terminal.faked_environment(g.FAKE_DATE)  # skips without libfaketime
+    g.require_x_server(["kitty"])
 
 
 def started_with_log(log):

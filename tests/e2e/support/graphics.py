@@ -26,10 +26,9 @@ FAKE_DATE = "2009-09-22 12:00:00"
 
 # ---- the emulators -----------------------------------------------------------------
 
-def require_terminals(candidates, tools=()):
-    """Exits 77 (skipped) unless an X server answers on $DISPLAY, the program, xdotool,
-    xwd, xwininfo, `tools` and libfaketime are here, and at least one of `candidates`
-    (emulators) is installed; returns the installed ones."""
+def require_x_server(tools=()):
+    """Exits 77 (skipped) unless an X server answers on $DISPLAY and the program, xdotool,
+    xwd, xwininfo, `tools` and libfaketime are here."""
     terminal.require("xdotool", "xwd", "xwininfo", *tools)
     if not os.environ.get("DISPLAY"):
         print("skipped: DISPLAY is not set: no X server for the terminals")
@@ -38,11 +37,30 @@ def require_terminals(candidates, tools=()):
         print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
         sys.exit(terminal.SKIP)
     terminal.faked_environment(FAKE_DATE)  # skips without libfaketime
+
+
+def require_terminals(candidates, tools=()):
+    """As require_x_server, and at least one of `candidates` (emulators) is installed;
+    returns the installed ones."""
+    require_x_server(tools)
     installed = [e for e in candidates if e.available()]
     if not installed:
         print("skipped: none of %s is installed" % ", ".join(e.name for e in candidates))
         sys.exit(terminal.SKIP)
     return installed
+
+
+def check_terminal_given_back(run, what):
+    """The terminal's settings as before the run, the alternate screen left and the
+    cursor shown, as the run's script read them after zant ended."""
+    run.file("done")
+    before, after = run.file("before"), run.file("after")
+    terminal.check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
+    modes = run.file("modes")
+    terminal.check("ESC[?1049;2$y" in modes,
+                   "%s: the alternate screen is still on: %s" % (what, modes))
+    terminal.check("ESC[?25;1$y" in modes, "%s: the cursor is hidden: %s" % (what, modes))
+    return modes
 
 
 class Emulator:
