@@ -3,10 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "host/vt/graphics_query.hpp"
 #include "host/vt/page_placement.hpp"
-#include "host/vt/text_area.hpp"
-#include "host/vt/tmux.hpp"
+#include "support/host/terminal_reply_samples.hpp"
 
 namespace zant::host {
 
@@ -23,80 +21,14 @@ void PrintTo(const PagePlacement& placement, std::ostream* out) {
 
 namespace {
 
-TerminalReplies answers_of(std::string_view bytes) {
-  TerminalReplyReader reader;
-  std::vector<std::uint8_t> keys;
-  reader.feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, keys);
-  return reader.answers();
-}
-
-// What real terminals answered (see the answers reader's tests), asked for the largest
-// sixel image.
-const std::string kXtermVt340 = "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c";
-const std::string kXtermVt420 = "\x1b[?2;3S\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
-const std::string kKitty = "\x1b_Gi=2009;OK\x1b\\\x1b[4;684;999t\x1b[?62;c";
-const std::string kMlterm = "\x1b[?1;3;0S\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c";
-const std::string kTmuxItself = "\x1b[?1;2c";
-const std::string kWezTerm = "\x1b_Gi=2009;OK\x1b\\\x1b[?65;4;6;18;22c";
-const std::string kKittyRefusing = "\x1b_Gi=2009;EINVAL:bad\x1b\\\x1b[?62;c";
-
-struct ChoiceCase {
-  GraphicsChoice choice;
-  std::string answers;
-  std::optional<PixelProtocol> expected;
-  const char* what;
-};
-
-// A wrong choice takes sixel where kitty's graphics are there, takes a refused kitty
-// query for support, shows pixels where DA1 lists no sixel, or asks the answers where
-// the setting forces a choice.
-TEST(TerminalGraphics, ChoosesKittyThenSixelThenCellsUnlessForced) {
-  const ChoiceCase cases[] = {
-      {GraphicsChoice::automatic, kXtermVt340, PixelProtocol::sixel, "xterm -ti vt340"},
-      {GraphicsChoice::automatic, kXtermVt420, std::nullopt, "xterm as a VT420"},
-      {GraphicsChoice::automatic, kKitty, PixelProtocol::kitty, "kitty"},
-      {GraphicsChoice::automatic, kMlterm, PixelProtocol::sixel, "mlterm"},
-      {GraphicsChoice::automatic, kTmuxItself, std::nullopt, "tmux answering itself"},
-      {GraphicsChoice::automatic, kWezTerm, PixelProtocol::kitty, "both: kitty's wins"},
-      {GraphicsChoice::automatic, kKittyRefusing, std::nullopt, "kitty's query refused"},
-      {GraphicsChoice::automatic, "", std::nullopt, "no answer at all"},
-      {GraphicsChoice::sixel, "", PixelProtocol::sixel, "forced sixel, nothing answered"},
-      {GraphicsChoice::sixel, kKitty, PixelProtocol::sixel, "forced sixel in kitty"},
-      {GraphicsChoice::kitty, kXtermVt340, PixelProtocol::kitty, "forced kitty in xterm"},
-      {GraphicsChoice::cells, kKitty, std::nullopt, "forced cells in kitty"},
-      {GraphicsChoice::cells, kXtermVt340, std::nullopt, "forced cells in xterm"},
-  };
-  for (const ChoiceCase& c : cases) {
-    EXPECT_EQ(choose_pixel_protocol(c.choice, answers_of(c.answers)), c.expected) << c.what;
-  }
-}
-
-struct CellCase {
-  WindowSize window;
-  std::optional<PixelSize> answered;
-  std::optional<PixelSize> expected;
-  const char* what;
-};
-
-// A wrong cell size counts xterm's inner border into the cells (and the image runs a
-// few pixels past them), prefers a stale answer to the window's own pixels, or divides
-// by nothing.
-TEST(TerminalGraphics, FindsTheCellSizeFromTheWindowElseTheAnswer) {
-  const CellCase cases[] = {
-      {{24, 80, 484, 316}, std::nullopt, PixelSize{6, 13}, "xterm: its 2-pixel border cut"},
-      {{38, 111, 999, 684}, PixelSize{999, 684}, PixelSize{9, 18}, "kitty: both say the same"},
-      {{24, 80, 800, 456}, PixelSize{500, 300}, PixelSize{10, 19}, "the window wins"},
-      {{25, 80, 0, 0}, PixelSize{800, 500}, PixelSize{10, 20}, "no pixels: the answer"},
-      {{25, 80, 0, 0}, std::nullopt, std::nullopt, "no pixels, no answer"},
-      {{25, 80, 800, 0}, std::nullopt, std::nullopt, "half a size is none"},
-      {{0, 0, 800, 500}, std::nullopt, std::nullopt, "no cells"},
-      {{25, 80, 40, 20}, std::nullopt, std::nullopt, "cells of less than a pixel"},
-  };
-  for (const CellCase& c : cases) {
-    EXPECT_EQ(cell_size_of(c.window, c.answered), c.expected) << c.what;
-  }
-  EXPECT_EQ(text_area_of({24, 80, 484, 316}, {6, 13}), (PixelSize{480, 312}));
-}
+using testing::answers_of;
+using testing::kKitty;
+using testing::kKittyRefusing;
+using testing::kMlterm;
+using testing::kTmuxItself;
+using testing::kWezTerm;
+using testing::kXtermVt340;
+using testing::kXtermVt420;
 
 PagePlacement at_top_left(int scale, PixelRect fit, PixelRect image) {
   return PagePlacement{
@@ -309,103 +241,6 @@ TEST(TerminalGraphics, ASixelImageIsDrawnWholeClearOfTheLastRow) {
           EXPECT_LE(fit.y_px + fit.height_px, (rows - 1) * 13) << where;
         }
       }
-    }
-  }
-}
-
-struct MultiplexerCase {
-  std::optional<std::string> tmux;
-  std::optional<std::string> term;
-  Multiplexer expected;
-};
-
-TEST(TerminalGraphics, TellsTmuxFromATerminalTypeThatOnlySaysSo) {
-  const MultiplexerCase cases[] = {
-      {"/tmp/tmux-1000/default,4242,0", "tmux-256color", Multiplexer::tmux},
-      {"/tmp/tmux-1000/default,4242,0", "xterm-256color", Multiplexer::tmux},
-      {std::nullopt, "tmux-256color", Multiplexer::unknown},
-      {std::nullopt, "screen.xterm-256color", Multiplexer::unknown},
-      {"", "screen", Multiplexer::unknown},
-      {std::nullopt, "xterm-kitty", Multiplexer::none},
-      {std::nullopt, std::nullopt, Multiplexer::none},
-  };
-  for (const MultiplexerCase& c : cases) {
-    EXPECT_EQ(multiplexer_of(c.tmux, c.term), c.expected) << c.term.value_or("(no TERM)");
-  }
-}
-
-struct PaneCase {
-  std::string line;
-  std::optional<TmuxPane> expected;
-};
-
-// tmux 3.3 writes flags as 1 and 0; a pane whose answers would go to another pane (not
-// active, its window not active, no client) is told apart; anything else is no answer.
-TEST(TerminalGraphics, ReadsWhatTmuxSaysOfThePane) {
-  const PaneCase cases[] = {
-      {"1 1 1 1 0 0\n", TmuxPane{true, true, 0, 0}},
-      {"0 1 1 1 0 0\n", TmuxPane{false, true, 0, 0}},
-      {"1 0 1 1 81 0\n", TmuxPane{true, false, 81, 0}},
-      {"1 1 0 1 0 12\n", TmuxPane{true, false, 0, 12}},
-      {"1 1 1 0 0 0\n", TmuxPane{true, false, 0, 0}},
-      {"on 1 1 2 3 4", TmuxPane{true, true, 3, 4}},
-      {"all 1 1 1 0 0", TmuxPane{true, true, 0, 0}},
-      {" 1 1 1 0 0\n", std::nullopt},
-      {"1 1 1 1 0\n", std::nullopt},
-      {"1 1 1 1 0 0 0\n", std::nullopt},
-      {"yes 1 1 1 0 0\n", std::nullopt},
-      {"1 1 1 1 -1 0\n", std::nullopt},
-      {"no server running on /tmp/tmux-0/default\n", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const PaneCase& c : cases) {
-    EXPECT_EQ(read_tmux_pane(c.line), c.expected) << c.line;
-  }
-}
-
-// Every ESC inside is doubled, so that tmux sees the inner sequences' ends as data and
-// only the last ESC \ as the end of the passthrough.
-TEST(TerminalGraphics, WrapsSequencesForTmuxsPassthrough) {
-  EXPECT_EQ(tmux_passthrough("\x1b[?80h\x1bPq#0\x1b\\"),
-            "\x1bPtmux;\x1b\x1b[?80h\x1b\x1bPq#0\x1b\x1b\\\x1b\\");
-  EXPECT_EQ(tmux_passthrough(""), "\x1bPtmux;\x1b\\");
-}
-
-// DA1 goes last: every terminal answers it, after the others, so that its answer can end
-// the question. XTSMGRAPHICS is not in it: kitty logs it as an error.
-TEST(TerminalGraphics, TheQuestionEndsWithPrimaryDeviceAttributes) {
-  const std::string question = graphics_query();
-  EXPECT_TRUE(question.ends_with("\x1b[c"));
-  EXPECT_EQ(question.find("\x1b[c"), question.size() - 3);
-  EXPECT_EQ(question.find('S'), std::string::npos);
-}
-
-struct FollowUpCase {
-  std::string answers;
-  bool asks_sixel_area;
-  const char* what;
-};
-
-// The sixel area is asked only of a terminal that is to draw sixel and has not said how
-// large. A wrong follow-up asks kitty, tmux or a VT420 what they cannot answer, or leaves
-// xterm's largest image unknown.
-TEST(TerminalGraphics, AsksTheSixelAreaOnlyOfSixelTerminals) {
-  const FollowUpCase cases[] = {
-      {"\x1b[?63;1;2;4;6;9;15;16;22;28c", true, "xterm -ti vt340"},
-      {"\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c", true, "mlterm"},
-      {"\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c", false, "kitty"},
-      {"\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c", false, "WezTerm: kitty's graphics win"},
-      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, "xterm as a VT420"},
-      {"\x1b[?1;2c", false, "tmux"},
-      {"\x1b[?4;6c", false, "class 4, no sixel"},
-      {"\x1b[?2;0;693;462S\x1b[?62;4;22c", false, "the area already answered"},
-      {"", false, "no answer at all"},
-  };
-  for (const FollowUpCase& c : cases) {
-    const auto follow_up = sixel_area_query(answers_of(c.answers));
-    EXPECT_EQ(follow_up.has_value(), c.asks_sixel_area) << c.what;
-    if (follow_up) {
-      EXPECT_EQ(*follow_up, "\x1b[?2;4;0S\x1b[c") << c.what;
     }
   }
 }

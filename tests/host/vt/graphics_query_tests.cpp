@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "host/vt/graphics_query.hpp"
+#include "support/host/terminal_reply_samples.hpp"
+
+namespace zant::host {
+namespace {
+
+using testing::answers_of;
+using testing::kKitty;
+using testing::kKittyRefusing;
+using testing::kMlterm;
+using testing::kTmuxItself;
+using testing::kWezTerm;
+using testing::kXtermVt340;
+using testing::kXtermVt420;
+
+struct ChoiceCase {
+  GraphicsChoice choice;
+  std::string answers;
+  std::optional<PixelProtocol> expected;
+  const char* what;
+};
+
+// A wrong choice takes sixel where kitty's graphics are there, takes a refused kitty
+// query for support, shows pixels where DA1 lists no sixel, or asks the answers where
+// the setting forces a choice.
+TEST(TerminalGraphics, ChoosesKittyThenSixelThenCellsUnlessForced) {
+  const ChoiceCase cases[] = {
+      {GraphicsChoice::automatic, kXtermVt340, PixelProtocol::sixel, "xterm -ti vt340"},
+      {GraphicsChoice::automatic, kXtermVt420, std::nullopt, "xterm as a VT420"},
+      {GraphicsChoice::automatic, kKitty, PixelProtocol::kitty, "kitty"},
+      {GraphicsChoice::automatic, kMlterm, PixelProtocol::sixel, "mlterm"},
+      {GraphicsChoice::automatic, kTmuxItself, std::nullopt, "tmux answering itself"},
+      {GraphicsChoice::automatic, kWezTerm, PixelProtocol::kitty, "both: kitty's wins"},
+      {GraphicsChoice::automatic, kKittyRefusing, std::nullopt, "kitty's query refused"},
+      {GraphicsChoice::automatic, "", std::nullopt, "no answer at all"},
+      {GraphicsChoice::sixel, "", PixelProtocol::sixel, "forced sixel, nothing answered"},
+      {GraphicsChoice::sixel, kKitty, PixelProtocol::sixel, "forced sixel in kitty"},
+      {GraphicsChoice::kitty, kXtermVt340, PixelProtocol::kitty, "forced kitty in xterm"},
+      {GraphicsChoice::cells, kKitty, std::nullopt, "forced cells in kitty"},
+      {GraphicsChoice::cells, kXtermVt340, std::nullopt, "forced cells in xterm"},
+  };
+  for (const ChoiceCase& c : cases) {
+    EXPECT_EQ(choose_pixel_protocol(c.choice, answers_of(c.answers)), c.expected) << c.what;
+  }
+}
+
+// DA1 goes last: every terminal answers it, after the others, so that its answer can end
+// the question. XTSMGRAPHICS is not in it: kitty logs it as an error.
+TEST(TerminalGraphics, TheQuestionEndsWithPrimaryDeviceAttributes) {
+  const std::string question = graphics_query();
+  EXPECT_TRUE(question.ends_with("\x1b[c"));
+  EXPECT_EQ(question.find("\x1b[c"), question.size() - 3);
+  EXPECT_EQ(question.find('S'), std::string::npos);
+}
+
+struct FollowUpCase {
+  std::string answers;
+  bool asks_sixel_area;
+  const char* what;
+};
+
+// The sixel area is asked only of a terminal that is to draw sixel and has not said how
+// large. A wrong follow-up asks kitty, tmux or a VT420 what they cannot answer, or leaves
+// xterm's largest image unknown.
+TEST(TerminalGraphics, AsksTheSixelAreaOnlyOfSixelTerminals) {
+  const FollowUpCase cases[] = {
+      {"\x1b[?63;1;2;4;6;9;15;16;22;28c", true, "xterm -ti vt340"},
+      {"\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c", true, "mlterm"},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[4;396;639t\x1b[?62;c", false, "kitty"},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c", false, "WezTerm: kitty's graphics win"},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, "xterm as a VT420"},
+      {"\x1b[?1;2c", false, "tmux"},
+      {"\x1b[?4;6c", false, "class 4, no sixel"},
+      {"\x1b[?2;0;693;462S\x1b[?62;4;22c", false, "the area already answered"},
+      {"", false, "no answer at all"},
+  };
+  for (const FollowUpCase& c : cases) {
+    const auto follow_up = sixel_area_query(answers_of(c.answers));
+    EXPECT_EQ(follow_up.has_value(), c.asks_sixel_area) << c.what;
+    if (follow_up) {
+      EXPECT_EQ(*follow_up, "\x1b[?2;4;0S\x1b[c") << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zant::host

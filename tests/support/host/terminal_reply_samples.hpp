@@ -1,0 +1,30 @@
+// What real terminals answered to the graphics query (see the reply reader's tests),
+// asked for the largest sixel image, and those answers as the reader reads them: for the
+// tests of what the host does with the replies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/vt/terminal_replies.hpp"
+
+namespace zant::host::testing {
+
+inline TerminalReplies answers_of(std::string_view bytes) {
+  TerminalReplyReader reader;
+  std::vector<std::uint8_t> keys;
+  reader.feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, keys);
+  return reader.answers();
+}
+
+inline const std::string kXtermVt340 = "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c";
+inline const std::string kXtermVt420 = "\x1b[?2;3S\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+inline const std::string kKitty = "\x1b_Gi=2009;OK\x1b\\\x1b[4;684;999t\x1b[?62;c";
+inline const std::string kMlterm = "\x1b[?1;3;0S\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c";
+inline const std::string kTmuxItself = "\x1b[?1;2c";
+inline const std::string kWezTerm = "\x1b_Gi=2009;OK\x1b\\\x1b[?65;4;6;18;22c";
+inline const std::string kKittyRefusing = "\x1b_Gi=2009;EINVAL:bad\x1b\\\x1b[?62;c";
+
+}  // namespace zant::host::testing
