@@ -17,6 +17,7 @@ import signal
 import time
 
 from support import faults as f
+from support import terminal as t
 
 f.require("tmux")
 
@@ -119,6 +120,8 @@ def keys_typed_during_the_question_stay_for_the_shell():
     # Outside tmux's view of itself (no $TMUX, an xterm type), zant asks the terminal
     # (tmux answers DA1) and reads the keys typed before the answer: "a" ends the page,
     # "b" is the shell's, as a key typed after the page is up would be.
+    t.skip_unless_programs_may_type_into_their_terminal()
+
     def body(pane):
         pane.send("-l", "ab")
         open(pane.path("typed"), "w").close()

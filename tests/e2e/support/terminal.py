@@ -423,6 +423,18 @@ def skip_without(*tools):
             raise Skipped("%s is not installed" % tool)
 
 
+def skip_unless_programs_may_type_into_their_terminal():
+    """Skips the running case where Linux lets no program but the administrator's type
+    into its terminal (TIOCSTI, dev.tty.legacy_tiocsti = 0)."""
+    try:
+        with open("/proc/sys/dev/tty/legacy_tiocsti") as setting:
+            allowed = setting.read().strip() != "0"
+    except OSError:
+        allowed = True
+    if not allowed and os.geteuid() != 0:
+        raise Skipped("this system lets no program type into its terminal (legacy_tiocsti)")
+
+
 def run_cases(cases, heading=None):
     """Runs each (name, function) case and prints "ok", "skip" or "FAIL" with why; a case
     that breaks (any other exception) fails with its trace. Exits 1 when any case failed,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +33,15 @@ const std::string kKittyAnswer = "\x1b_Gi=2009;OK\x1b\\\x1b[4;684;999t\x1b[?62;c
 
 // A pseudo-terminal: the test is the terminal on the master side, answering and typing;
 // the question and the keyboard share a session on the other side.
+// Whether a program may type into its controlling terminal (TIOCSTI): Linux may forbid it
+// to all but the administrator.
+bool may_type_into_terminal() {
+  std::ifstream setting("/proc/sys/dev/tty/legacy_tiocsti");
+  int allowed = 1;
+  if (setting >> allowed && allowed == 0) return geteuid() == 0;
+  return true;
+}
+
 class TerminalQueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -282,6 +292,9 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
 // process that gives them back, so the run is a child of its own session. A wrong session
 // keeps the rest to itself, and they are gone with it.
 TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
+  if (!may_type_into_terminal()) {
+    GTEST_SKIP() << "this system lets no program type into its terminal (dev.tty.legacy_tiocsti)";
+  }
   type("ab" + kXtermAnswer + "c");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
