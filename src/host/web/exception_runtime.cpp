@@ -145,8 +145,8 @@ const TypeInfo* catch_type(const std::uint8_t* type_table_end, std::uint8_t enco
 
 // The first handler of landing pad `pad_index` that takes the exception, by the
 // table's action chain: a positive type index names a handler (a null type is
-// catch (...)), zero a cleanup, a negative one an exception specification (Clang writes
-// none for WebAssembly).
+// catch (...)), zero a cleanup, a negative one a function's list of the exceptions it
+// lets through (Clang writes none for WebAssembly).
 HandlerMatch find_handler(const std::uint8_t* table, std::uintptr_t pad_index,
                           ExceptionHeader& exception) {
   TableReader reader{table};
