@@ -17,6 +17,7 @@
 #include "host/posix/terminal_keyboard.hpp"
 #include "host/posix/terminal_query.hpp"
 #include "host/vt/graphics_query.hpp"
+#include "support/host/terminal_reply_samples.hpp"
 
 namespace zant::host {
 namespace {
@@ -27,9 +28,6 @@ using std::chrono::milliseconds;
 constexpr int kBoundMs = 200;
 // How long one look for a key may wait, so that a look with nothing typed ends.
 constexpr int kLookMs = 20;
-
-const std::string kXtermAnswer = "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c";
-const std::string kKittyAnswer = "\x1b_Gi=2009;OK\x1b\\\x1b[4;684;999t\x1b[?62;c";
 
 // A pseudo-terminal: the test is the terminal on the master side, answering and typing;
 // the question and the keyboard share a session on the other side.
@@ -145,7 +143,7 @@ TEST_F(TerminalQueryTest, AnswersAreReadAndTheKeysTypedMeanwhileKept) {
 // keyboard only as far as its next key, as ever. A wrong question reads it all and the
 // keys are lost or come out of order.
 TEST_F(TerminalQueryTest, NothingAfterTheLastAnswerIsRead) {
-  type(kXtermAnswer + "zq");
+  type(testing::kXtermVt340 + "zq");
   const QueryOutcome outcome = ask();
   EXPECT_TRUE(outcome.over);
   EXPECT_TRUE(outcome.answers.sixel());
@@ -254,7 +252,7 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
        PixelSize{1000, 1000},
        PixelProtocol::sixel,
        "xterm -ti vt340"},
-      {{kKittyAnswer}, false, std::nullopt, PixelProtocol::kitty, "kitty"},
+      {{testing::kKitty}, false, std::nullopt, PixelProtocol::kitty, "kitty"},
       {{"\x1b[?1;2c"}, false, std::nullopt, std::nullopt, "tmux"},
       {{"\x1b[?63;1;2;4;6c"},
        true,
@@ -295,7 +293,7 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
   if (!may_type_into_terminal()) {
     GTEST_SKIP() << "this system lets no program type into its terminal (dev.tty.legacy_tiocsti)";
   }
-  type("ab" + kXtermAnswer + "c");
+  type("ab" + testing::kXtermVt340 + "c");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -324,7 +322,7 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
 // The prompt's flush drops the keys kept from the question with the rest of the
 // type-ahead.
 TEST_F(TerminalQueryTest, FlushDropsTheKeptKeys) {
-  type("aq" + kKittyAnswer);
+  type("aq" + testing::kKitty);
   EXPECT_TRUE(ask().over);
   EXPECT_TRUE(session_->has_kept_key_bytes());
   keyboard_->flush();

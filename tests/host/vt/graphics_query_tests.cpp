@@ -9,14 +9,8 @@
 namespace zant::host {
 namespace {
 
-using testing::answers_of;
-using testing::kKitty;
-using testing::kKittyRefusing;
-using testing::kMlterm;
-using testing::kTmuxItself;
-using testing::kWezTerm;
-using testing::kXtermVt340;
-using testing::kXtermVt420;
+// The terminals' sample replies.
+using namespace testing;  // NOLINT: the samples, by their names
 
 struct ChoiceCase {
   GraphicsChoice choice;

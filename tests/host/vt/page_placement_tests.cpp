@@ -21,14 +21,8 @@ void PrintTo(const PagePlacement& placement, std::ostream* out) {
 
 namespace {
 
-using testing::answers_of;
-using testing::kKitty;
-using testing::kKittyRefusing;
-using testing::kMlterm;
-using testing::kTmuxItself;
-using testing::kWezTerm;
-using testing::kXtermVt340;
-using testing::kXtermVt420;
+// The terminals' sample replies.
+using namespace testing;  // NOLINT: the samples, by their names
 
 PagePlacement at_top_left(int scale, PixelRect fit, PixelRect image) {
   return PagePlacement{
