@@ -20,6 +20,11 @@ Single from_bits(std::uint32_t bits) {
   return std::bit_cast<Single>(bits);
 }
 
+// A 64-bit integer as a wide real: exact in the x87 format and in binary128 alike.
+Wide wide_of(std::uint64_t value) {
+  return static_cast<Wide>(value);
+}
+
 // Ties go to even; a wrong rounding (half up, truncation) fails these first.
 TEST_F(Reals, RoundToIntegerTiesToEvenAndRangeLimits) {
   struct Case {
@@ -101,6 +106,13 @@ TEST_F(Reals, StoringAndDividingCheckTheirFaults) {
 // even, whatever the build's long double is: a build whose long double is wider
 // (binary128 on WebAssembly) and did not round it again fails the first rows; one that
 // rounded twice, not once, fails the row of 1/3 at the bottom of the denormals.
+//
+// The rows of 64-bit operands are quotients just off a midpoint of the 64-bit grid, so
+// close that binary128 rounds them onto the midpoint (or, in the row of an odd last
+// bit, one unit of its own beyond it): a second rounding without the step to odd takes
+// the tie to even and gives the wrong neighbour in the first two of them; a step made
+// whatever the last bit fails the third; one that ignores the divisor's sign, the
+// fourth.
 TEST_F(Reals, QuotientsHaveTheSixtyFourBitSignificand) {
   struct Case {
     Wide dividend;
@@ -109,14 +121,24 @@ TEST_F(Reals, QuotientsHaveTheSixtyFourBitSignificand) {
     int exponent;  // the quotient is significand x 2^exponent
   };
   const Case cases[] = {
-      {1.0L, 3.0L, 0xAAAAAAAAAAAAAAABULL, -65},        {2.0L, 3.0L, 0xAAAAAAAAAAAAAAABULL, -64},
+      {1.0L, 3.0L, 0xAAAAAAAAAAAAAAABULL, -65},
+      {2.0L, 3.0L, 0xAAAAAAAAAAAAAAABULL, -64},
       {-1.0L, 10.0L, 0xCCCCCCCCCCCCCCCDULL, -67},       // negative: rounded at its magnitude
       {1.0L, 7.0L, 0x9249249249249249ULL, -66},         // rounded down
       {std::ldexp(Wide{1}, -16440), 3.0L, 11, -16445},  // a denormal of the x87 format
+      // just above a midpoint (the tie's even side is below)
+      {wide_of(0xCC103CF0F764D436), wide_of(0xE513270E269E0D37), 0xE40C7E92841563BDULL, -64},
+      // just below a midpoint (the tie's even side is above)
+      {wide_of(0x7C78097108C046D3), wide_of(0xBD9C172411E20B8F), 0xA80CF6FE364C59B7ULL, -64},
+      // binary128's quotient has an odd last bit already: no step is due
+      {wide_of(0x811A958585541F74), wide_of(0x8F21DDB66CAD4A27), 0xE6E8CB3E511E2F0FULL, -64},
+      // the first row with a negative divisor
+      {wide_of(0xCC103CF0F764D436), -wide_of(0xE513270E269E0D37), 0xE40C7E92841563BDULL, -64},
   };
   for (const Case& c : cases) {
-    const Wide expected =
-        std::copysign(std::ldexp(static_cast<Wide>(c.significand), c.exponent), c.dividend);
+    const bool negative = std::signbit(c.dividend) != std::signbit(c.divisor);
+    const Wide expected = std::copysign(std::ldexp(static_cast<Wide>(c.significand), c.exponent),
+                                        negative ? Wide{-1} : Wide{1});
     EXPECT_EQ(wide_quotient(run, here(), c.dividend, c.divisor), expected)
         << static_cast<double>(c.dividend) << " / " << static_cast<double>(c.divisor);
   }
