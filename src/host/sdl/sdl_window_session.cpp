@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "host/page/page_geometry.hpp"
-#include "host/sdl/page_painter.hpp"
+#include "host/page/page_painter.hpp"
 #include "host/sdl/window_wayland.hpp"
 #include "host/sdl/window_x11.hpp"
 #include "host/window/window_devices.hpp"
