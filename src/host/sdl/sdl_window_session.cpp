@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/page/page_geometry.hpp"
+#include "host/page/page_icon.hpp"
 #include "host/page/page_painter.hpp"
 #include "host/sdl/window_wayland.hpp"
 #include "host/sdl/window_x11.hpp"
@@ -27,6 +29,9 @@ constexpr const char* kWindowTitle = "zant";
 constexpr int kIdleSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
+// The sizes of the window's icon, each drawn at its own size for the desktop to choose
+// from (a panel's, a task switcher's).
+constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128};
 
 // Gives a new window surface all its memory in one call, rather than one page fault
 // at a time as the first paint writes it, which costs far more where faults are dear
@@ -116,8 +121,8 @@ std::string start_video_on_desktop(const WindowModuleRequest& request) {
 // The window, its surfaces and its events, shared by the display and the keyboard.
 class SdlWindowSession {
  public:
-  SdlWindowSession(PixelShape shape, WindowKeyTranslation translate)
-      : shape_(shape), translate_(translate) {}
+  SdlWindowSession(PixelShape shape, PageScaling scaling, WindowKeyTranslation translate)
+      : shape_(shape), scaling_(scaling), translate_(translate) {}
   ~SdlWindowSession() {
     close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -139,11 +144,12 @@ class SdlWindowSession {
     canvas_current_ = false;
     if (window_ != nullptr) return;
     surface_fresh_ = true;
-    SDL_DisplayMode desktop{};
-    PixelSize size = unit_page_size(shape_);
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-      size = first_window_size({desktop.w, desktop.h}, shape_);
-    }
+    // The display the window opens on: SDL centres it on the first.
+    SDL_DisplayMode desktop_mode{};
+    PixelSize desktop = least_window_size(shape_);
+    if (SDL_GetDesktopDisplayMode(0, &desktop_mode) == 0)
+      desktop = {desktop_mode.w, desktop_mode.h};
+    const PixelSize size = first_window_size(desktop, shape_);
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
@@ -151,6 +157,10 @@ class SdlWindowSession {
       // come from outside.
       return;
     }
+    // No smaller than every page pixel needs, so that no line of the grid is lost.
+    const PixelSize least = window_minimum_size(desktop, shape_);
+    SDL_SetWindowMinimumSize(window_, least.width_px, least.height_px);
+    icon_set_ = false;
     closed_by_user_ = false;
     connection_fd_ = x11_connection_of(window_);
     SDL_StopTextInput();
@@ -170,6 +180,11 @@ class SdlWindowSession {
     if (window_ == nullptr || (canvas_current_ && raster == shown_)) return;
     shown_ = raster;
     paint();
+    // The window's icon is the page it shows, drawn once the page is on the screen.
+    if (!icon_set_) {
+      set_icon();
+      icon_set_ = true;
+    }
   }
 
   // Handles the window's events that have come, without waiting.
@@ -311,10 +326,17 @@ class SdlWindowSession {
                              target->h, target->format->BytesPerPixel};
     const PagePixels colours{SDL_MapRGB(target->format, 0, 0, 0),
                              SDL_MapRGB(target->format, kBrightWhite, kBrightWhite, kBrightWhite)};
-    paint_page(shown_, page_rect_in_window({target->w, target->h}, shape_), colours, canvas);
+    paint_page(shown_, page_rect_in_window({target->w, target->h}, shape_, scaling_), colours,
+               canvas);
     if (locked) SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(window_);
     canvas_current_ = true;
+  }
+
+  void set_icon() {
+    std::vector<PageIcon> icons;
+    for (const int size : kWindowIconSizes) icons.push_back(draw_page_icon(shown_, size));
+    set_x11_window_icon(window_, icons);
   }
 
   // After an expose or a resize: the window surface still holds the page at this size,
@@ -330,6 +352,7 @@ class SdlWindowSession {
   }
 
   PixelShape shape_;
+  PageScaling scaling_;
   WindowKeyTranslation translate_;
   SDL_Window* window_ = nullptr;
   Raster shown_{};
@@ -340,6 +363,8 @@ class SdlWindowSession {
   bool surface_fresh_ = true;
   // An expose or a resize among the events being handled.
   bool repaint_due_ = false;
+  // The window carries the icon of the page it shows.
+  bool icon_set_ = false;
   bool closed_by_user_ = false;
   bool full_screen_ = false;
   int connection_fd_ = -1;
@@ -362,7 +387,8 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     return;
   }
   prepare_driver(SDL_GetCurrentVideoDriver());
-  auto session = std::make_unique<SdlWindowSession>(request.shape, request.translate);
+  auto session =
+      std::make_unique<SdlWindowSession>(request.shape, request.scaling, request.translate);
   opening.keyboard = std::make_unique<WindowKeyboard<SdlWindowSession>>(
       *session, std::move(request.outside_keyboard));
   opening.video = std::make_unique<WindowDisplay<SdlWindowSession>>(std::move(session));
