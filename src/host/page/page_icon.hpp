@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "pc/raster.hpp"
@@ -41,5 +42,7 @@ inline constexpr std::uint8_t kIconTextGreyMax = 160;
 
 // Draws `page` as an icon of `size_px` (at least 16) pixels a side.
 PageIcon draw_page_icon(const Raster& page, int size_px);
+// The same at each of `sizes_px`, sorting the page's pixels into lines and texts once.
+std::vector<PageIcon> draw_page_icons(const Raster& page, std::span<const int> sizes_px);
 
 }  // namespace zant::host

@@ -71,6 +71,12 @@ void prepare_driver(std::string_view driver) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// Keeps the window from being made smaller than `least`.
+void hold_least_size(SDL_Window& window, PixelSize least) {
+  if (set_x11_minimum_size(&window, least)) return;
+  SDL_SetWindowMinimumSize(&window, least.width_px, least.height_px);
+}
+
 // Starts SDL's video on `driver`; on failure says why after `what` and leaves SDL
 // stopped.
 bool start_video(const char* driver, const std::string& what, std::string& failures) {
@@ -158,8 +164,7 @@ class SdlWindowSession {
       return;
     }
     // No smaller than every page pixel needs, so that no line of the grid is lost.
-    const PixelSize least = window_minimum_size(desktop, shape_);
-    SDL_SetWindowMinimumSize(window_, least.width_px, least.height_px);
+    hold_least_size(*window_, window_minimum_size(desktop, shape_));
     icon_set_ = false;
     closed_by_user_ = false;
     connection_fd_ = x11_connection_of(window_);
@@ -333,11 +338,7 @@ class SdlWindowSession {
     canvas_current_ = true;
   }
 
-  void set_icon() {
-    std::vector<PageIcon> icons;
-    for (const int size : kWindowIconSizes) icons.push_back(draw_page_icon(shown_, size));
-    set_x11_window_icon(window_, icons);
-  }
+  void set_icon() { set_x11_window_icon(window_, draw_page_icons(shown_, kWindowIconSizes)); }
 
   // After an expose or a resize: the window surface still holds the page at this size,
   // unless the window changed since it was painted, and then only has to be put on the

@@ -6,6 +6,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZANT_WINDOW_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <vector>
 #endif
@@ -70,6 +71,20 @@ bool x11_window_of(SDL_Window* window, Display*& display, Window& x_window) {
 
 }  // namespace
 
+bool set_x11_minimum_size(SDL_Window* window, PixelSize least) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!x11_window_of(window, display, x_window)) return false;
+  // What SDL gave a resizable window (the place it asked for), and the least size.
+  XSizeHints hints{};
+  hints.flags = USPosition | PMinSize;
+  SDL_GetWindowPosition(window, &hints.x, &hints.y);
+  hints.min_width = least.width_px;
+  hints.min_height = least.height_px;
+  XSetWMNormalHints(display, x_window, &hints);
+  return true;
+}
+
 void set_x11_window_icon(SDL_Window* window, std::span<const PageIcon> icons) {
   Display* display = nullptr;
   Window x_window = 0;
@@ -117,6 +132,12 @@ bool window_manager_does_full_screen(SDL_Window* window) {
 }
 
 #else
+
+bool set_x11_minimum_size(SDL_Window* window, PixelSize least) {
+  (void)window;
+  (void)least;
+  return false;
+}
 
 void set_x11_window_icon(SDL_Window* window, std::span<const PageIcon> icons) {
   (void)window;

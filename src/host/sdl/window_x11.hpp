@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "host/page/page_geometry.hpp"
 #include "host/page/page_icon.hpp"
 
 struct SDL_Window;
@@ -30,6 +31,12 @@ int x11_connection_of(SDL_Window* window);
 // on its file descriptor); flushes the requests made so far. False on desktops other
 // than X11.
 bool x11_events_queued(SDL_Window* window);
+
+// Tells the window manager the least size of the window (WM_NORMAL_HINTS, keeping the
+// place SDL asked for), in one request: SDL's own call first reads the hints back from
+// the server and moves the window to where it is, which the first page would wait
+// for. False on desktops other than X11, where SDL's call is the one to make.
+bool set_x11_minimum_size(SDL_Window* window, PixelSize least);
 
 // Gives the window its icons, every size in one _NET_WM_ICON property, so that the
 // desktop shows each at its own size rather than one scaled. Nothing on desktops other
