@@ -150,12 +150,14 @@ class SdlWindowSession {
     canvas_current_ = false;
     if (window_ != nullptr) return;
     surface_fresh_ = true;
-    // The display the window opens on: SDL centres it on the first.
-    SDL_DisplayMode desktop_mode{};
-    PixelSize desktop = least_window_size(shape_);
-    if (SDL_GetDesktopDisplayMode(0, &desktop_mode) == 0)
-      desktop = {desktop_mode.w, desktop_mode.h};
-    const PixelSize size = first_window_size(desktop, shape_);
+    // Sized for the display the window opens on: SDL centres it on the first. Where
+    // that display's size is unknown, the page at scale 1.
+    PixelSize size = unit_page_size(shape_);
+    PixelSize least = least_window_size(shape_);
+    if (SDL_DisplayMode desktop{}; SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      size = first_window_size({desktop.w, desktop.h}, shape_);
+      least = window_minimum_size({desktop.w, desktop.h}, shape_);
+    }
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
@@ -164,7 +166,7 @@ class SdlWindowSession {
       return;
     }
     // No smaller than every page pixel needs, so that no line of the grid is lost.
-    hold_least_size(*window_, window_minimum_size(desktop, shape_));
+    hold_least_size(*window_, least);
     icon_set_ = false;
     closed_by_user_ = false;
     connection_fd_ = x11_connection_of(window_);
