@@ -92,17 +92,37 @@ constexpr PixelRect page_rect_in_window(PixelSize window, PixelShape shape) {
           page.width_px, page.height_px};
 }
 
+// How the page is sized in a window: as large as its shape fits (its pixels then of two
+// sizes where the ratio is not whole), or the largest whole multiple of the unit page.
+enum class PageScale : std::uint8_t {
+  fit,
+  whole,
+};
+
+// The largest whole multiple of the unit page inside a window, centred; in a window
+// too small for even one, the page's shape fitted into it.
+constexpr PixelRect page_rect_whole_in_window(PixelSize window, PixelShape shape) {
+  const PixelSize unit = unit_page_size(shape);
+  const int multiple = std::min(window.width_px / unit.width_px, window.height_px / unit.height_px);
+  if (multiple < 1) return page_rect_in_window(window, shape);
+  const PixelSize page{unit.width_px * multiple, unit.height_px * multiple};
+  return {(window.width_px - page.width_px) / 2, (window.height_px - page.height_px) / 2,
+          page.width_px, page.height_px};
+}
+
+constexpr PixelRect page_rect_in_window(PixelSize window, PixelShape shape, PageScale scale) {
+  return scale == PageScale::whole ? page_rect_whole_in_window(window, shape)
+                                   : page_rect_in_window(window, shape);
+}
+
 // The first window: the largest whole multiple of the unit page that fits in 80 % of
 // the desktop; on a desktop too small for even one, the page's shape fitted into
 // that 80 %.
 constexpr PixelSize first_window_size(PixelSize desktop, PixelShape shape) {
   const PixelSize room{desktop.width_px * 4 / 5, desktop.height_px * 4 / 5};
-  const PixelSize unit = unit_page_size(shape);
-  const int multiple = std::min(room.width_px / unit.width_px, room.height_px / unit.height_px);
-  if (multiple >= 1) return {unit.width_px * multiple, unit.height_px * multiple};
-  const PixelRect fitted = page_rect_in_window(room, shape);
-  if (fitted.width_px == 0) return unit;
-  return {fitted.width_px, fitted.height_px};
+  const PixelRect page = page_rect_whole_in_window(room, shape);
+  if (page.width_px == 0) return unit_page_size(shape);
+  return {page.width_px, page.height_px};
 }
 
 }  // namespace zant::host
