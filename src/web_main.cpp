@@ -10,16 +10,28 @@ zant::host::PixelShape shape_of(int square) {
   return square != 0 ? zant::host::PixelShape::square : zant::host::PixelShape::tall;
 }
 
+zant::host::PageScale scale_of(int whole) {
+  return whole != 0 ? zant::host::PageScale::whole : zant::host::PageScale::fit;
+}
+
 }  // namespace
 
 // Runs the program once, from start-up to its end; returns its exit status. `no_graphics`
 // is a display without the graphics mode (the setting "none"), `square` the page with
-// square pixels instead of 4:3.
-extern "C" __attribute__((export_name("zant_run"))) int zant_run(int no_graphics, int square) {
-  zant::host::web::PageScreen screen(shape_of(square));
+// square pixels instead of 4:3, `whole` the page scaled by whole numbers only.
+extern "C" __attribute__((export_name("zant_run"))) int zant_run(int no_graphics, int square,
+                                                                 int whole) {
+  zant::host::web::PageScreen screen(shape_of(square), scale_of(whole));
   zant::host::web::PageOs os(screen);
   zant::host::web::PageDisplay video(screen, no_graphics == 0);
   zant::host::web::PageKeyboard keyboard(screen);
   zant::Platform platform{os, video, keyboard};
   return zant::start_up(platform, zant::kCalendarModule);
+}
+
+// 1 when the PC's keyboard reports the page key `key` at all, 0 for a key it drops
+// (Ctrl+Up, Alt with punctuation, ...): such a key leaves a run exactly where it was,
+// so that a page replaying its runs need not replay for it.
+extern "C" __attribute__((export_name("zant_key_is_reported"))) int zant_key_is_reported(int key) {
+  return zant::host::web::page_keystroke(key).has_value() ? 1 : 0;
 }

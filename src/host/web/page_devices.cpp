@@ -22,6 +22,11 @@ WindowKey window_key(std::uint32_t key) {
 }
 }  // namespace
 
+std::optional<Keystroke> page_keystroke(std::int32_t key) {
+  if (key == kNoKey) return std::nullopt;
+  return pc_keystroke_for_window_key(window_key(static_cast<std::uint32_t>(key)));
+}
+
 std::optional<std::string> PageOs::environment_variable(std::string_view name) {
   if (name != "NO87") return std::nullopt;
   const auto which = static_cast<std::int32_t>(PageSetting::no87);
@@ -114,10 +119,7 @@ void PageKeyboard::take_page_keys() {
 }
 
 void PageKeyboard::queue_page_key(std::int32_t key) {
-  if (key == kNoKey) return;
-  const std::optional<Keystroke> keystroke =
-      pc_keystroke_for_window_key(window_key(static_cast<std::uint32_t>(key)));
-  if (keystroke) keys_.push_back(*keystroke);
+  if (const std::optional<Keystroke> keystroke = page_keystroke(key)) keys_.push_back(*keystroke);
 }
 
 }  // namespace zant::host::web

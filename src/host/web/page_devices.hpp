@@ -20,6 +20,10 @@
 
 namespace zant::host::web {
 
+// The keystroke the PC's keyboard gives for a page key (page_imports.hpp), or nothing
+// for a key it does not report: such a key changes nothing in any run.
+std::optional<Keystroke> page_keystroke(std::int32_t key);
+
 class PageOs final : public OperatingSystem {
  public:
   explicit PageOs(PageScreen& screen) : screen_(screen) {}

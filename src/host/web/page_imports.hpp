@@ -38,6 +38,10 @@ ZANT_PAGE_IMPORT(canvas_height) std::int32_t page_canvas_height();
 // Puts RGBA pixels (width x height, four bytes each) on the canvas.
 ZANT_PAGE_IMPORT(put_pixels)
 void page_put_pixels(const std::uint8_t* rgba, std::int32_t width_px, std::int32_t height_px);
+// Makes the whole canvas black: a screen with no pixel set.
+ZANT_PAGE_IMPORT(clear_canvas) void page_clear_canvas();
+// The texts the screen shows, laid out for reading (page_text.hpp), as UTF-8.
+ZANT_PAGE_IMPORT(put_text) void page_put_text(const char* text, std::int32_t length);
 // A key that has come, or kNoKey; never waits.
 ZANT_PAGE_IMPORT(take_key) std::int32_t page_take_key();
 // Waits until a key comes (returned) or the page changes size (kNoKey).
