@@ -29,9 +29,13 @@ extern "C" __attribute__((export_name("zant_run"))) int zant_run(int no_graphics
   return zant::start_up(platform, zant::kCalendarModule);
 }
 
-// 1 when the PC's keyboard reports the page key `key` at all, 0 for a key it drops
-// (Ctrl+Up, Alt with punctuation, ...): such a key leaves a run exactly where it was,
-// so that a page replaying its runs need not replay for it.
-extern "C" __attribute__((export_name("zant_key_is_reported"))) int zant_key_is_reported(int key) {
-  return zant::host::web::page_keystroke(key).has_value() ? 1 : 0;
+// 1 when the page key `key` reaches the program at a wait of `kind` (page_imports.hpp),
+// 0 for a key that leaves it waiting where it was (Ctrl+Up, Alt with punctuation, ... at
+// the page's key wait), so that a page replaying its runs need not replay for it.
+extern "C" __attribute__((export_name("zant_key_reaches_program"))) int zant_key_reaches_program(
+    int key, int kind) {
+  return zant::host::web::page_key_reaches_program(key,
+                                                   static_cast<zant::host::web::PageWait>(kind))
+             ? 1
+             : 0;
 }

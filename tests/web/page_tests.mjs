@@ -14,7 +14,8 @@
 //             key prompt drawn with the PC's font, and in the page's texts; the key ends
 //             the run with status 1; an unknown setting value refused
 //   file      zant.html opened from the file system
-//   fallback  the same page and keys without JSPI, and a resize while waiting
+//   fallback  the same page and keys without JSPI, a resize while waiting, and the key
+//             prompt ended by a key the page's key wait drops
 import { pathToFileURL } from 'node:url';
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -403,6 +404,12 @@ const groups = {
     await expectShot(page, expected, false, 'without JSPI, resized');
     await checkKeys(page, 'without JSPI');
     await page.close();
+    // At the key prompt any key the keyboard gives ends the wait, Ctrl+Up too, which the
+    // page's key wait drops: a page that took it for dropped there too would wait on.
+    const prompt = await openPage(browser, `${url}?display=none`, { jspi: false });
+    await prompt.keyboard.press('Control+ArrowUp');
+    await expectEnd(prompt, 1, 'Ctrl+Up at the key prompt, without JSPI');
+    await prompt.close();
   },
 };
 

@@ -1,8 +1,8 @@
 #include "host/web/page_devices.hpp"
 
 #include "host/keys/usb_keys.hpp"
-#include "host/web/page_imports.hpp"
 #include "pc/video_mode.hpp"
+#include "runtime/key_polling.hpp"
 
 namespace zant::host::web {
 
@@ -25,6 +25,13 @@ WindowKey window_key(std::uint32_t key) {
 std::optional<Keystroke> page_keystroke(std::int32_t key) {
   if (key == kNoKey) return std::nullopt;
   return pc_keystroke_for_window_key(window_key(static_cast<std::uint32_t>(key)));
+}
+
+bool page_key_reaches_program(std::int32_t key, PageWait kind) {
+  const std::optional<Keystroke> keystroke = page_keystroke(key);
+  if (!keystroke) return false;
+  // The page's keyboard is an enhanced one, as the keyboard service says by default.
+  return kind == PageWait::any_key || poll_key_reports(*keystroke, true);
 }
 
 std::optional<std::string> PageOs::environment_variable(std::string_view name) {
@@ -94,7 +101,7 @@ KeyAvailability PageKeyboard::keystroke_waiting() {
   take_page_keys();
   if (keys_.empty()) {
     screen_.present();
-    queue_page_key(page_wait());
+    queue_page_key(page_wait(wait_kind_));
     take_page_keys();
   }
   return keys_.empty() ? KeyAvailability::none : KeyAvailability::waiting;
@@ -110,6 +117,13 @@ Keystroke PageKeyboard::take_keystroke() {
 void PageKeyboard::flush() {
   page_flush_keys();
   keys_.clear();
+}
+
+std::optional<Keystroke> PageKeyboard::wait_keystroke() {
+  wait_kind_ = PageWait::any_key;
+  std::optional<Keystroke> key = KeyboardService::wait_keystroke();
+  wait_kind_ = PageWait::poll;
+  return key;
 }
 
 void PageKeyboard::take_page_keys() {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "host/web/page_imports.hpp"
 #include "host/web/page_screen.hpp"
 #include "platform/platform.hpp"
 
@@ -23,6 +24,11 @@ namespace zant::host::web {
 // The keystroke the PC's keyboard gives for a page key (page_imports.hpp), or nothing
 // for a key it does not report: such a key changes nothing in any run.
 std::optional<Keystroke> page_keystroke(std::int32_t key);
+
+// Whether a page key reaches the program at a wait of `kind`: one the PC's keyboard
+// gives, and at a poll one that poll_key reports. Any other key leaves the program
+// waiting exactly where it was.
+bool page_key_reaches_program(std::int32_t key, PageWait kind);
 
 class PageOs final : public OperatingSystem {
  public:
@@ -73,6 +79,8 @@ class PageKeyboard final : public KeyboardService {
   KeyAvailability keystroke_waiting() override;
   Keystroke take_keystroke() override;
   void flush() override;
+  // The key prompt's wait: the page is told that any key ends it.
+  std::optional<Keystroke> wait_keystroke() override;
 
  private:
   // Takes the page's keys that have come, translated; those the PC reports nothing for
@@ -82,6 +90,7 @@ class PageKeyboard final : public KeyboardService {
 
   PageScreen& screen_;
   std::deque<Keystroke> keys_;
+  PageWait wait_kind_ = PageWait::poll;
 };
 
 }  // namespace zant::host::web

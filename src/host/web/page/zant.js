@@ -7,7 +7,7 @@
 // deterministic given what it was told (the keys and the dates), so a wait with no key
 // ends the attempt by an exception, and the next key starts the run again from its
 // beginning with the same answers and the new key where the wait was. A key that the
-// PC's keyboard does not report changes nothing in a run, so it is not replayed for.
+// program drops where it waits changes nothing in a run, so it is not replayed for.
 //
 // The settings come from the page's address: ?display=none (a display without the
 // graphics mode), ?aspect=square (square pixels instead of the 4:3 of a monitor of the
@@ -290,6 +290,7 @@
     const keyAnswers = [];
     const dateAnswers = [];
     let instance = null;
+    let waitKind = 0;  // of the last attempt's last wait (page_imports.hpp: PageWait)
     let settle = null;
     const status = new Promise((resolve, reject) => { settle = { resolve, reject }; });
     const attempt = () => {
@@ -299,7 +300,8 @@
                                                 (answers.push(value), value));
       const keys = {
         take: () => recorded(keyAnswers, keyAt++, kNoKey),
-        wait: () => {
+        wait: (kind) => {
+          waitKind = kind;
           if (keyAt < keyAnswers.length) return keyAnswers[keyAt++];
           throw Unwind;
         },
@@ -326,8 +328,8 @@
       status,
       key: (key) => {
         if (ended) return;
-        // A key the PC does not report leaves the run waiting where it was.
-        if (!instance.exports.zant_key_is_reported(key)) {
+        // A key the program drops at this wait leaves the run waiting where it was.
+        if (!instance.exports.zant_key_reaches_program(key, waitKind)) {
           setState('waiting');
           return;
         }
