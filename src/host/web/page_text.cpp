@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/page/cp437.hpp"
+
 namespace zant::host::web {
 
 namespace {
@@ -61,24 +63,6 @@ bool runs_across(char32_t c) {
 }
 bool runs_down(char32_t c) {
   return is_line(c) && !runs_only_across(c);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 enum class Blanks : std::uint8_t { as_shown, made_one };
