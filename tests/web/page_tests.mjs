@@ -7,7 +7,7 @@
 //   touch     a click and a tap end the wait as a key does, and bring up no keyboard
 //   access    what a screen reader gets: the canvas as an image, the page's texts in
 //             reading order for two dates, the live region at the wait and the end,
-//             and "Today" where the canvas shows it
+//             and "Today" where the canvas shows it; the line shown with scripts off
 //   settings  ?scale=whole; a refused setting as a sentence, its value cut; an unknown
 //             one said after the run
 //   report    a display without the graphics mode (and NO87 set): the report and the
@@ -291,6 +291,16 @@ const groups = {
         await page.waitForFunction(() => document.activeElement?.id === 'again', null, kWait);
         await page.close();
       }
+      // With scripts off, a line says so instead of a black page.
+      const context = await browser.newContext({ javaScriptEnabled: false });
+      const page = await context.newPage();
+      await page.goto(server.url);
+      const line = page.locator('noscript p');
+      if (!(await line.isVisible()) || (await line.textContent()) !==
+          'zant runs in the page as a script: with JavaScript turned off there is nothing to show.') {
+        fail(`with scripts off the page reads "${await page.locator('body').innerText()}"`);
+      }
+      await context.close();
     } finally {
       server.close();
     }
