@@ -2,6 +2,7 @@
 // with its settings, which opens the web host's devices and runs the Calendar on them.
 #include "calendar/calendar.hpp"
 #include "host/web/page_devices.hpp"
+#include "runtime/key_polling.hpp"
 #include "runtime/start_up.hpp"
 
 namespace {
@@ -29,13 +30,16 @@ extern "C" __attribute__((export_name("zant_run"))) int zant_run(int no_graphics
   return zant::start_up(platform, zant::kCalendarModule);
 }
 
-// 1 when the page key `key` reaches the program at a wait of `kind` (page_imports.hpp),
-// 0 for a key that leaves it waiting where it was (Ctrl+Up, Alt with punctuation, ... at
-// the page's key wait), so that a page replaying its runs need not replay for it.
+// 1 when the page key `key` reaches the program at a wait of `kind` (page_imports.hpp):
+// a key the PC's keyboard gives, and at a poll one that poll_key reports; 0 for a key
+// that leaves the program waiting exactly where it was (Ctrl+Up, Alt with punctuation,
+// ... at the page's key wait), so that a page replaying its runs need not replay for it.
 extern "C" __attribute__((export_name("zant_key_reaches_program"))) int zant_key_reaches_program(
     int key, int kind) {
-  return zant::host::web::page_key_reaches_program(key,
-                                                   static_cast<zant::host::web::PageWait>(kind))
-             ? 1
-             : 0;
+  const std::optional<zant::Keystroke> keystroke = zant::host::web::page_keystroke(key);
+  if (!keystroke) return 0;
+  // The page's keyboard is an enhanced one, as the keyboard service says by default.
+  const bool any_key =
+      static_cast<zant::host::web::PageWait>(kind) == zant::host::web::PageWait::any_key;
+  return any_key || zant::poll_key_reports(*keystroke, true) ? 1 : 0;
 }

@@ -2,7 +2,6 @@
 
 #include "host/keys/usb_keys.hpp"
 #include "pc/video_mode.hpp"
-#include "runtime/key_polling.hpp"
 
 namespace zant::host::web {
 
@@ -25,13 +24,6 @@ WindowKey window_key(std::uint32_t key) {
 std::optional<Keystroke> page_keystroke(std::int32_t key) {
   if (key == kNoKey) return std::nullopt;
   return pc_keystroke_for_window_key(window_key(static_cast<std::uint32_t>(key)));
-}
-
-bool page_key_reaches_program(std::int32_t key, PageWait kind) {
-  const std::optional<Keystroke> keystroke = page_keystroke(key);
-  if (!keystroke) return false;
-  // The page's keyboard is an enhanced one, as the keyboard service says by default.
-  return kind == PageWait::any_key || poll_key_reports(*keystroke, true);
 }
 
 std::optional<std::string> PageOs::environment_variable(std::string_view name) {

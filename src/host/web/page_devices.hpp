@@ -25,11 +25,6 @@ namespace zant::host::web {
 // for a key it does not report: such a key changes nothing in any run.
 std::optional<Keystroke> page_keystroke(std::int32_t key);
 
-// Whether a page key reaches the program at a wait of `kind`: one the PC's keyboard
-// gives, and at a poll one that poll_key reports. Any other key leaves the program
-// waiting exactly where it was.
-bool page_key_reaches_program(std::int32_t key, PageWait kind);
-
 class PageOs final : public OperatingSystem {
  public:
   explicit PageOs(PageScreen& screen) : screen_(screen) {}
