@@ -256,6 +256,30 @@
     return instance;
   }
 
+  // Once the page waits, the same program runs once more, to its end, on a screen
+  // nobody sees, a key waiting from the start: the module's code for the end is then
+  // compiled (the browser compiles a function when it first runs) before a key needs it.
+  function warmUp(module) {
+    let given = false;
+    const keys = {
+      take: () => (given ? kNoKey : ((given = true), kSpaceUsage)),
+      wait: () => kSpaceUsage,
+      flush: () => {},
+    };
+    let instance = null;
+    const imports = pageImports(keys, today, () => instance.exports.memory);
+    Object.assign(imports.zant, {
+      canvas_width: () => canvas.width,
+      canvas_height: () => canvas.height,
+      put_pixels: () => {},
+      clear_canvas: () => {},
+      put_text: () => {},
+    });
+    instance = new WebAssembly.Instance(module, imports);
+    instance.exports._initialize();
+    instance.exports.zant_run(...runArguments());
+  }
+
   // With JSPI: one instance a run; the wait suspends it until a key or a resize.
   function suspendingRun(module) {
     const queue = [];
@@ -411,6 +435,17 @@
     const module = await loadModule();
     again.addEventListener('click', () => start(module));
     start(module);
+    await new Promise((resolve) => {
+      const waiting = () => document.body.dataset.state !== 'running';
+      if (waiting()) return resolve();
+      new MutationObserver((_, observer) => {
+        if (waiting()) {
+          observer.disconnect();
+          resolve();
+        }
+      }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+    });
+    setTimeout(() => warmUp(module));
   }
 
   main().catch((error) => showEnd(`zant could not start: ${shown(String(error))}`, false));
