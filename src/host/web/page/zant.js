@@ -158,14 +158,39 @@
     if (statusLine.textContent !== text) statusLine.textContent = text;
   }
 
+  // The screen's texts go into the document after the frame that shows the canvas:
+  // laying out the page's first text (finding its font) would hold that frame back.
+  // What the page then says of itself (its state, the live region) waits for them, in
+  // order, so that whoever reads the state finds the texts that go with it. A screen
+  // without text clears them at once, having nothing to lay out.
+  let textsPending = null;
+  const afterTexts = [];
+  function flushTexts() {
+    if (textsPending !== null) showTexts(textsPending);
+    textsPending = null;
+    for (const step of afterTexts.splice(0)) step();
+  }
+  function putTexts(layout) {
+    const scheduled = textsPending !== null;
+    textsPending = layout;
+    if (!layout) flushTexts();
+    else if (!scheduled) requestAnimationFrame(() => setTimeout(flushTexts));
+  }
+  function inOrder(step) {
+    if (textsPending === null && !afterTexts.length) step();
+    else afterTexts.push(step);
+  }
+
   // The page's state for whoever watches it (the tests): running, waiting (with the
   // number of waits so far) or ended (with the status, in data-status).
   function setState(state) {
-    document.body.dataset.state = state;
-    if (state === 'waiting') {
-      document.body.dataset.waits = String(Number(document.body.dataset.waits || 0) + 1);
-      announce('zant is waiting for a key, a click or a tap.');
-    }
+    inOrder(() => {
+      document.body.dataset.state = state;
+      if (state === 'waiting') {
+        document.body.dataset.waits = String(Number(document.body.dataset.waits || 0) + 1);
+        announce('zant is waiting for a key, a click or a tap.');
+      }
+    });
   }
 
   // The texts of the screen, for screen readers, from the program's layout: lines, and
@@ -223,7 +248,7 @@
           context.fillStyle = '#000';
           context.fillRect(0, 0, canvas.width, canvas.height);
         },
-        put_text: (pointer, length) => showTexts(decoder.decode(bytes(pointer, length))),
+        put_text: (pointer, length) => putTexts(decoder.decode(bytes(pointer, length))),
         take_key: keys.take,
         wait: keys.wait,
         flush_keys: keys.flush,
@@ -397,10 +422,12 @@
   const again = document.getElementById('again');
   // The focus goes to "Run again" after the end is shown, not on the way to it.
   function showEnd(text, offerAgain) {
-    again.hidden = !offerAgain;
-    announce(text);
+    inOrder(() => {
+      again.hidden = !offerAgain;
+      announce(text);
+    });
     setState('ended');
-    if (offerAgain) setTimeout(() => again.focus());
+    if (offerAgain) inOrder(() => setTimeout(() => again.focus()));
   }
 
   function endText(status) {
@@ -445,7 +472,8 @@
         }
       }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
     });
-    setTimeout(() => warmUp(module));
+    // After the frame that shows the page, so that the page is not shown later for it.
+    requestAnimationFrame(() => setTimeout(() => warmUp(module)));
   }
 
   main().catch((error) => showEnd(`zant could not start: ${shown(String(error))}`, false));
