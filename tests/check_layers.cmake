@@ -4,7 +4,8 @@
 #   calendar -> runtime -> screen -> system -> platform -> pc
 # Host code (src/host/...) includes only the door (platform/), the PC's facts (pc/) and
 # the host's rooms, each room itself and the rooms of a lower rank:
-#   keys, page  <-  vt, window  <-  run, sdl  <-  the entry (host/*.hpp)  <-  posix, windows, web
+#   keys, page  <-  vt, window  <-  run, sdl  <-  posix, windows, web  <-  terminal
+#     <-  the entry (the files in host/ itself: its door and each system's entry)
 # No core file, and no file of the pure rooms (keys, page, vt, window), includes a header
 # of the machine: the operating system, a terminal or window library, or the C standard
 # I/O and time facilities. Quoted includes must name their folder, so that each can be
@@ -14,7 +15,7 @@
 cmake_policy(VERSION 3.25)
 set(core_layers calendar runtime screen system platform pc)
 # The host's rooms by rank, lowest first; "entry" stands for the files in host/ itself.
-set(host_room_ranks "keys page" "vt window" "run sdl" "entry" "posix windows web")
+set(host_room_ranks "keys page" "vt window" "run sdl" "posix windows web" "terminal" "entry")
 set(pure_rooms keys page vt window)
 # For the pure rooms: the headers of an operating system, a terminal library or a window
 # system (a compression library or the C library is neither).

@@ -1,4 +1,4 @@
-#include "host/posix/terminal_keyboard.hpp"
+#include "host/terminal/terminal_keyboard.hpp"
 
 #include <poll.h>
 #include <unistd.h>

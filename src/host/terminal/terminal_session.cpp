@@ -1,4 +1,4 @@
-#include "host/posix/terminal_session.hpp"
+#include "host/terminal/terminal_session.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

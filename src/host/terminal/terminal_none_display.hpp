@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "host/posix/terminal_screen.hpp"
 #include "host/run/headless_display.hpp"
+#include "host/terminal/terminal_screen.hpp"
 
 namespace zant::host {
 

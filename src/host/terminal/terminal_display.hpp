@@ -20,9 +20,9 @@
 #include <memory>
 #include <optional>
 
-#include "host/posix/terminal_pixels.hpp"
-#include "host/posix/terminal_screen.hpp"
 #include "host/posix/tmux_pane_query.hpp"
+#include "host/terminal/terminal_pixels.hpp"
+#include "host/terminal/terminal_screen.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host {

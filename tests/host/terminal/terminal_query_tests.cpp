@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/posix/terminal_keyboard.hpp"
-#include "host/posix/terminal_query.hpp"
+#include "host/terminal/terminal_keyboard.hpp"
+#include "host/terminal/terminal_query.hpp"
 #include "host/vt/graphics_query.hpp"
 #include "support/host/terminal_reply_samples.hpp"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/posix/terminal_keyboard.hpp"
+#include "host/terminal/terminal_keyboard.hpp"
 
 namespace zant::host {
 namespace {

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/posix/terminal_description.hpp"
-#include "host/posix/terminal_session.hpp"
 #include "host/run/console_replay.hpp"
+#include "host/terminal/terminal_description.hpp"
+#include "host/terminal/terminal_session.hpp"
 
 namespace zant::host {
 

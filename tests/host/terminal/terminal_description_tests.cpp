@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/posix/terminal_description.hpp"
+#include "host/terminal/terminal_description.hpp"
 
 namespace zant::host {
 namespace {

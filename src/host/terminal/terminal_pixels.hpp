@@ -21,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "host/posix/terminal_screen.hpp"
 #include "host/run/options.hpp"
+#include "host/terminal/terminal_screen.hpp"
 #include "host/vt/graphics_query.hpp"
 #include "host/vt/page_placement.hpp"
 #include "host/vt/text_area.hpp"

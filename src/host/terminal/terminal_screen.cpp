@@ -1,4 +1,4 @@
-#include "host/posix/terminal_screen.hpp"
+#include "host/terminal/terminal_screen.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "host/posix/terminal_query.hpp"
+#include "host/terminal/terminal_query.hpp"
 
 #include <poll.h>
 #include <unistd.h>

@@ -23,13 +23,13 @@
 #include "host/entry.hpp"
 #include "host/posix/linux_os.hpp"
 #include "host/posix/signal_guard.hpp"
-#include "host/posix/terminal_description.hpp"
-#include "host/posix/terminal_display.hpp"
-#include "host/posix/terminal_keyboard.hpp"
-#include "host/posix/terminal_none_display.hpp"
-#include "host/posix/terminal_session.hpp"
 #include "host/posix/window_loader.hpp"
 #include "host/run/headless_display.hpp"
+#include "host/terminal/terminal_description.hpp"
+#include "host/terminal/terminal_display.hpp"
+#include "host/terminal/terminal_keyboard.hpp"
+#include "host/terminal/terminal_none_display.hpp"
+#include "host/terminal/terminal_session.hpp"
 
 namespace zant::host {
 

@@ -1,4 +1,4 @@
-#include "host/posix/terminal_description.hpp"
+#include "host/terminal/terminal_description.hpp"
 
 #include <array>
 #include <string_view>

@@ -15,7 +15,7 @@
 
 #include <string_view>
 
-#include "host/posix/terminal_session.hpp"
+#include "host/terminal/terminal_session.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::host {

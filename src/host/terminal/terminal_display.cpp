@@ -1,4 +1,4 @@
-#include "host/posix/terminal_display.hpp"
+#include "host/terminal/terminal_display.hpp"
 
 #include <langinfo.h>
 

@@ -25,7 +25,7 @@
 
 #include "host/keys/queued_keyboard.hpp"
 #include "host/posix/deadline.hpp"
-#include "host/posix/terminal_session.hpp"
+#include "host/terminal/terminal_session.hpp"
 #include "host/vt/terminal_key_decoder.hpp"
 #include "platform/platform.hpp"
 

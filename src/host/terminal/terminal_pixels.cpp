@@ -1,9 +1,9 @@
-#include "host/posix/terminal_pixels.hpp"
+#include "host/terminal/terminal_pixels.hpp"
 
 #include <sys/ioctl.h>
 
-#include "host/posix/terminal_query.hpp"
 #include "host/posix/tmux_pane_query.hpp"
+#include "host/terminal/terminal_query.hpp"
 #include "host/vt/control_sequence.hpp"
 #include "host/vt/kitty_image.hpp"
 #include "host/vt/sixel_encoder.hpp"
