@@ -25,11 +25,11 @@
 #include "host/posix/signal_guard.hpp"
 #include "host/posix/window_loader.hpp"
 #include "host/run/headless_display.hpp"
+#include "host/terminal/controlling_terminal.hpp"
 #include "host/terminal/terminal_description.hpp"
 #include "host/terminal/terminal_display.hpp"
 #include "host/terminal/terminal_keyboard.hpp"
 #include "host/terminal/terminal_none_display.hpp"
-#include "host/terminal/terminal_session.hpp"
 
 namespace zant::host {
 
@@ -62,10 +62,10 @@ std::unique_ptr<ConsoleReplay> console_replay() {
 }
 
 // What the terminal database says of the controlling terminal.
-Result<std::unique_ptr<const TerminalDescription>> describe_terminal(const HostOptions& options,
-                                                                     TerminalSession* session) {
-  if (session == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
-  auto description = TerminalDescription::load(options.session.terminal_type, session->fd());
+Result<std::unique_ptr<const TerminalDescription>> describe_terminal(
+    const HostOptions& options, ControllingTerminal* terminal) {
+  if (terminal == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
+  auto description = TerminalDescription::load(options.session.terminal_type, terminal->fd());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
   return std::move(description.value());
 }
@@ -75,13 +75,18 @@ std::vector<std::string> notes_of(const TerminalDescription& description) {
   return {};
 }
 
-// The devices below refer to the controlling terminal's session, when there is one;
+// The devices below refer to the controlling terminal, when there is one;
 // open_host_devices() hands it to the run's devices, which give it back last.
 
-HostDevices headless(HeadlessDisplay::Kind kind, TerminalSession* session) {
+// The reader of the terminal's input, when there is a terminal.
+TerminalReader* reader_of(ControllingTerminal* terminal) {
+  return terminal != nullptr ? &terminal->reader() : nullptr;
+}
+
+HostDevices headless(HeadlessDisplay::Kind kind, ControllingTerminal* terminal) {
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = std::make_unique<TerminalKeyboard>(session)};
+                     .keyboard = std::make_unique<TerminalKeyboard>(reader_of(terminal))};
 }
 
 // What the settings and the environment say about the terminal's graphics.
@@ -101,52 +106,53 @@ struct TerminalParts {
   std::vector<std::string> notes;
 };
 
-Result<TerminalParts> terminal_parts(const HostOptions& options, TerminalSession* session) {
+Result<TerminalParts> terminal_parts(const HostOptions& options, ControllingTerminal* terminal) {
   Result<std::unique_ptr<const TerminalDescription>> described =
-      describe_terminal(options, session);
+      describe_terminal(options, terminal);
   if (!described.ok()) return Failure{described.reason()};
   auto notes = notes_of(*described.value());
   auto replay = console_replay();
   auto screen =
-      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
+      std::make_unique<TerminalScreen>(terminal->fd(), std::move(described.value()), replay.get());
   return TerminalParts{
       .replay = std::move(replay), .screen = std::move(screen), .notes = std::move(notes)};
 }
 
 // `found_out`: how the terminal shows the page, when it was asked already.
-HostDevices terminal_devices(const HostOptions& options, TerminalSession* session,
+HostDevices terminal_devices(const HostOptions& options, ControllingTerminal& terminal,
                              TerminalParts parts,
                              std::optional<std::unique_ptr<TerminalPixels>> found_out) {
-  return HostDevices{.console_replay = std::move(parts.replay),
-                     .os = std::make_unique<LinuxOperatingSystem>(),
-                     .video = std::make_unique<TerminalDisplay>(
-                         std::move(parts.screen), graphics_settings(options), std::move(found_out)),
-                     .keyboard = std::make_unique<TerminalKeyboard>(session),
-                     .notes = std::move(parts.notes)};
+  return HostDevices{
+      .console_replay = std::move(parts.replay),
+      .os = std::make_unique<LinuxOperatingSystem>(),
+      .video = std::make_unique<TerminalDisplay>(std::move(parts.screen), terminal.reader(),
+                                                 graphics_settings(options), std::move(found_out)),
+      .keyboard = std::make_unique<TerminalKeyboard>(&terminal.reader()),
+      .notes = std::move(parts.notes)};
 }
 
-Result<HostDevices> terminal(const HostOptions& options, TerminalSession* session) {
-  Result<TerminalParts> parts = terminal_parts(options, session);
+Result<HostDevices> terminal_display(const HostOptions& options, ControllingTerminal* terminal) {
+  Result<TerminalParts> parts = terminal_parts(options, terminal);
   if (!parts.ok()) return Failure{parts.reason()};
-  return terminal_devices(options, session, std::move(parts.value()), std::nullopt);
+  return terminal_devices(options, *terminal, std::move(parts.value()), std::nullopt);
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
-HostDevices none_display(const HostOptions& options, TerminalSession* session) {
-  if (session == nullptr || isatty(STDOUT_FILENO) != 1) {
-    return headless(HeadlessDisplay::Kind::none, session);
+HostDevices none_display(const HostOptions& options, ControllingTerminal* terminal) {
+  if (terminal == nullptr || isatty(STDOUT_FILENO) != 1) {
+    return headless(HeadlessDisplay::Kind::none, terminal);
   }
   Result<std::unique_ptr<const TerminalDescription>> described =
-      describe_terminal(options, session);
-  if (!described.ok()) return headless(HeadlessDisplay::Kind::none, session);
+      describe_terminal(options, terminal);
+  if (!described.ok()) return headless(HeadlessDisplay::Kind::none, terminal);
   auto notes = notes_of(*described.value());
   auto replay = console_replay();
   auto screen =
-      std::make_unique<TerminalScreen>(*session, std::move(described.value()), replay.get());
+      std::make_unique<TerminalScreen>(terminal->fd(), std::move(described.value()), replay.get());
   return HostDevices{.console_replay = std::move(replay),
                      .os = std::make_unique<LinuxOperatingSystem>(),
                      .video = std::make_unique<TerminalNoneDisplay>(std::move(screen)),
-                     .keyboard = std::make_unique<TerminalKeyboard>(session),
+                     .keyboard = std::make_unique<TerminalKeyboard>(&terminal->reader()),
                      .notes = std::move(notes)};
 }
 
@@ -154,11 +160,12 @@ HostDevices none_display(const HostOptions& options, TerminalSession* session) {
 // a log or to /dev/null), the window is the console: nobody redirected anything, so the
 // texts are drawn on the page, and with /dev/null as the standard input the keys come
 // from the window. Started from a terminal, a redirection stays one.
-Result<HostDevices> window(const HostOptions& options, TerminalSession* session) {
+Result<HostDevices> window(const HostOptions& options, ControllingTerminal* terminal) {
   const ConsoleHandles window_console{
-      .input = session == nullptr && standard_input_is_null_device(), .output = session == nullptr};
+      .input = terminal == nullptr && standard_input_is_null_device(),
+      .output = terminal == nullptr};
   Result<WindowDevices> opened =
-      open_window_display(options, std::make_unique<TerminalKeyboard>(session));
+      open_window_display(options, std::make_unique<TerminalKeyboard>(reader_of(terminal)));
   if (!opened.ok()) return Failure{opened.reason()};
   return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(window_console),
                      .video = std::move(opened.value().video),
@@ -170,44 +177,44 @@ Result<HostDevices> window(const HostOptions& options, TerminalSession* session)
 // else as the terminal's cells. The terminal is asked on the run's screen, so that one
 // that shows what it does not understand shows it there; the screen is given back, and
 // the terminal's settings, before a window opens.
-Result<HostDevices> desktop_terminal(const HostOptions& options, TerminalSession& session,
+Result<HostDevices> desktop_terminal(const HostOptions& options, ControllingTerminal& terminal,
                                      TerminalParts parts) {
   TerminalScreen& screen = *parts.screen;
   screen.take_and_clear();
   std::unique_ptr<TerminalPixels> pixels =
-      TerminalPixels::find_out(screen, graphics_settings(options));
+      TerminalPixels::find_out(screen, terminal.reader(), graphics_settings(options));
   if (!pixels) {
     screen.give_back();
-    session.give_back_settings();
-    if (Result<HostDevices> found = window(options, &session); found.ok()) return found;
+    terminal.give_back();
+    if (Result<HostDevices> found = window(options, &terminal); found.ok()) return found;
   }
-  return terminal_devices(options, &session, std::move(parts), std::move(pixels));
+  return terminal_devices(options, terminal, std::move(parts), std::move(pixels));
 }
 
-// The devices the options choose, on the terminal's session when there is one.
-Result<HostDevices> choose_devices(const HostOptions& options, TerminalSession* session) {
+// The devices the options choose, on the controlling terminal when there is one.
+Result<HostDevices> choose_devices(const HostOptions& options, ControllingTerminal* terminal) {
   switch (options.display) {
     case DisplayChoice::offscreen:
-      return headless(HeadlessDisplay::Kind::offscreen, session);
+      return headless(HeadlessDisplay::Kind::offscreen, terminal);
     case DisplayChoice::none:
-      return none_display(options, session);
+      return none_display(options, terminal);
     case DisplayChoice::terminal:
-      return terminal(options, session);
+      return terminal_display(options, terminal);
     case DisplayChoice::window:
-      return window(options, session);
+      return window(options, terminal);
     case DisplayChoice::automatic:
       break;
   }
-  if (session != nullptr && options.session.announces_window_system() &&
+  if (terminal != nullptr && options.session.announces_window_system() &&
       options.graphics != GraphicsChoice::cells) {
-    if (Result<TerminalParts> parts = terminal_parts(options, session); parts.ok()) {
-      return desktop_terminal(options, *session, std::move(parts.value()));
+    if (Result<TerminalParts> parts = terminal_parts(options, terminal); parts.ok()) {
+      return desktop_terminal(options, *terminal, std::move(parts.value()));
     }
   }
-  if (Result<HostDevices> found = window(options, session); found.ok()) return found;
-  if (Result<HostDevices> found = terminal(options, session); found.ok()) return found;
-  if (session != nullptr) return none_display(options, session);
-  return headless(HeadlessDisplay::Kind::offscreen, session);
+  if (Result<HostDevices> found = window(options, terminal); found.ok()) return found;
+  if (Result<HostDevices> found = terminal_display(options, terminal); found.ok()) return found;
+  if (terminal != nullptr) return none_display(options, terminal);
+  return headless(HeadlessDisplay::Kind::offscreen, terminal);
 }
 
 }  // namespace
@@ -233,9 +240,9 @@ void write_process_error(std::string_view text) {
 }
 
 Result<HostDevices> open_host_devices(const HostOptions& options) {
-  std::unique_ptr<TerminalSession> session = TerminalSession::open();
-  Result<HostDevices> devices = choose_devices(options, session.get());
-  if (devices.ok()) devices.value().session = std::move(session);
+  std::unique_ptr<ControllingTerminal> terminal = ControllingTerminal::open();
+  Result<HostDevices> devices = choose_devices(options, terminal.get());
+  if (devices.ok()) devices.value().session = std::move(terminal);
   return devices;
 }
 

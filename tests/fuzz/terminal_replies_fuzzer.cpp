@@ -1,10 +1,11 @@
-// Fuzzes the reader that separates the terminal's answers from keys, on arbitrary byte
-// streams.
+// Fuzzes the decoder of the terminal's input, a query out, on arbitrary byte streams: how
+// it separates the terminal's answers from the keys.
 //
 // Properties:
 //  - nothing lost, nothing invented: the key bytes with each answer put back where it
 //    stood are the input, and what is held at the end is the rest of it;
-//  - what is held never outgrows the longest answer, and no answer is longer;
+//  - what is held of a possible answer never outgrows the longest answer, and no answer
+//    is longer;
 //  - every answer has its kind's shape (its first and last bytes);
 //  - how the bytes are cut into reads changes nothing: the whole stream at once, byte
 //    by byte and in chunks of input-chosen sizes give the same key bytes, answers and
@@ -16,15 +17,24 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
+#include "host/vt/terminal_input.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::fuzz {
 namespace {
 
 using host::ReplyKind;
-using host::TerminalReply;
-using host::TerminalReplyReader;
+using host::TerminalInput;
+using host::TerminalInputDecoder;
 using Bytes = std::span<const std::uint8_t>;
+
+// One answer, and where it stood among the key bytes.
+struct TerminalReply {
+  ReplyKind kind;
+  std::size_t key_bytes_before;  // the number of key bytes when it ended
+  std::string bytes;
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
 
 struct Outcome {
   std::vector<std::uint8_t> key_bytes;  // before what was held is released
@@ -34,20 +44,55 @@ struct Outcome {
   std::vector<std::uint8_t> released;  // what was held at the end
 };
 
+// Sorts the pieces that come after `at` in the stream into the outcome: key bytes (into
+// `keys`), answers and their summary.
+void take(const std::vector<TerminalInput>& pieces, Bytes stream, std::size_t& at,
+          std::vector<std::uint8_t>& keys, Outcome& outcome) {
+  for (const TerminalInput& piece : pieces) {
+    if (piece.length == 0 || piece.length > stream.size() - at) {
+      property_failed("a piece of no bytes, or of more than are there");
+    }
+    const Bytes bytes = stream.subspan(at, piece.length);
+    at += piece.length;
+    switch (piece.kind) {
+      case TerminalInput::Kind::key:
+        keys.insert(keys.end(), bytes.begin(), bytes.end());
+        break;
+      case TerminalInput::Kind::reply: {
+        const std::string reply(bytes.begin(), bytes.end());
+        outcome.replies.push_back(TerminalReply{piece.reply, keys.size(), reply});
+        host::record_reply(piece.reply, reply, outcome.answers);
+        break;
+      }
+      case TerminalInput::Kind::cut_reply:
+        property_failed("an answer cut where the terminal never paused");
+    }
+  }
+}
+
 template <typename NextSize>
 Outcome read(Bytes stream, NextSize next_size) {
-  TerminalReplyReader reader;
+  TerminalInputDecoder decoder;
+  decoder.expect_replies();
   Outcome outcome;
-  std::size_t at = 0;
-  while (at < stream.size()) {
-    const std::size_t size = std::min(next_size(), stream.size() - at);
-    reader.feed(stream.subspan(at, size), outcome.key_bytes, &outcome.replies);
-    at += size;
+  std::size_t fed = 0;
+  std::size_t cut = 0;  // how much of the stream is in pieces
+  std::vector<TerminalInput> pieces;
+  while (fed < stream.size()) {
+    const std::size_t size = std::min(next_size(), stream.size() - fed);
+    pieces.clear();
+    decoder.feed(stream.subspan(fed, size), pieces);
+    fed += size;
+    take(pieces, stream.first(fed), cut, outcome.key_bytes, outcome);
+    if (decoder.reply_bytes_held() >= host::kLongestReply)
+      property_failed("held more than an answer");
   }
-  reader.release_pending(outcome.released);
-  require(!reader.pending(), "nothing is pending once released");
-  outcome.answers = reader.answers();
-  outcome.question_over = reader.question_over();
+  outcome.question_over = !decoder.expects_replies();
+  pieces.clear();
+  decoder.finish(pieces);
+  require(!decoder.pending(), "nothing is pending once released");
+  take(pieces, stream, cut, outcome.released, outcome);
+  if (cut != stream.size()) property_failed("bytes held and never released");
   return outcome;
 }
 
@@ -89,7 +134,6 @@ void check_shapes(const Outcome& outcome) {
 }
 
 void check_nothing_lost(const Outcome& outcome, Bytes stream) {
-  if (outcome.released.size() > host::kLongestReply) property_failed("held more than an answer");
   std::vector<std::uint8_t> joined;
   std::size_t keys_taken = 0;
   for (const TerminalReply& reply : outcome.replies) {

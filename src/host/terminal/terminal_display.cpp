@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "host/posix/signal_guard.hpp"
 #include "host/vt/cell_drawing.hpp"
 
 namespace zant::host {
@@ -22,8 +21,7 @@ bool locale_is_utf8() {
 }
 
 // The terminal's rows and columns, or 25 x 80 when it does not say.
-std::pair<int, int> terminal_size(int fd) {
-  const WindowSize size = window_size_of(fd);
+std::pair<int, int> rows_and_columns(const WindowSize& size) {
   if (size.rows > 0 && size.columns > 0) return {size.rows, size.columns};
   return {kTextRows, kTextColumns};
 }
@@ -50,10 +48,11 @@ class DescribedTerminal final : public CellTerminal {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalScreen> screen,
+TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalReader& reader,
                                  TerminalGraphicsSettings graphics,
                                  std::optional<std::unique_ptr<TerminalPixels>> found_out)
     : screen_(std::move(screen)),
+      reader_(reader),
       graphics_(std::move(graphics)),
       utf8_(locale_is_utf8()),
       asked_(found_out.has_value()),
@@ -68,7 +67,7 @@ void TerminalDisplay::clear_text_screen() {
 void TerminalDisplay::enter_graphics_mode() {
   if (in_graphics_mode_) return;
   // Raw from here on, so that the page is not disturbed by echoed keys.
-  (void)screen_->session().make_raw();
+  (void)reader_.make_raw();
   screen_->take_and_clear();
   screen_->hide_cursor();
   if (!utf8_) screen_->write(screen_->description().enable_line_drawing());
@@ -78,33 +77,29 @@ void TerminalDisplay::enter_graphics_mode() {
   if (TerminalPixels::needs_tmux_pane(graphics_)) {
     // tmux is asked on its own while the page is shown as cells; the pixels follow once
     // it has answered (the keyboard's wait ends then).
-    tmux_query_ = TmuxPaneQuery::start(graphics_.tmux_pane);
-    if (tmux_query_) return;
+    asking_tmux_ = reader_.ask_tmux_about_pane(graphics_.tmux_pane);
+    if (asking_tmux_) return;
   }
   // On the run's screen, so that a terminal that shows what it does not understand of
   // the question shows it there, where the page is drawn over it.
   asked_ = true;
-  pixels_ = TerminalPixels::open(*screen_, graphics_, std::nullopt);
+  pixels_ = TerminalPixels::open(*screen_, reader_, graphics_, std::nullopt);
 }
 
 void TerminalDisplay::find_out_pixels_when_answered() {
-  if (!tmux_query_) return;
-  const TmuxPaneAnswer answer = tmux_query_->answer_if_done();
-  if (!answer.done) {
-    screen_->session().wake_when_readable(tmux_query_->fd());
-    return;
-  }
-  tmux_query_.reset();
-  screen_->session().stop_waking();
+  if (!asking_tmux_) return;
+  const TmuxPaneAnswer answer = reader_.tmux_pane_answer();
+  if (!answer.done) return;
+  asking_tmux_ = false;
   asked_ = true;
-  pixels_ = TerminalPixels::open(*screen_, graphics_, answer.pane);
+  pixels_ = TerminalPixels::open(*screen_, reader_, graphics_, answer.pane);
   if (pixels_) drawn_.reset();
 }
 
 void TerminalDisplay::show(const Raster& raster) {
   if (!in_graphics_mode_) return;
   find_out_pixels_when_answered();
-  const bool resized = signal_guard::take_resize();
+  const bool resized = reader_.take_resize();
   if (resized) drawn_.reset();
   if (drawn_ && *drawn_ == raster) return;
   draw(raster, resized);
@@ -124,7 +119,7 @@ void TerminalDisplay::draw(const Raster& raster, bool resized) {
 }
 
 void TerminalDisplay::draw_as_cells(const Raster& raster) {
-  const auto [rows, columns] = terminal_size(screen_->session().fd());
+  const auto [rows, columns] = rows_and_columns(screen_->size());
   const DescribedTerminal terminal(screen_->description(), utf8_);
   std::string frame = screen_->description().clear();
   if (frame.empty()) frame = "\x1b[H\x1b[2J";

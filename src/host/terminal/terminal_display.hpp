@@ -14,7 +14,7 @@
 //
 // Implements [x] VideoService (a colour display: the defaults' start-up state, kind and
 // equipment byte) [ ] KeyboardService (pairs with TerminalKeyboard on the same
-// TerminalSession)
+// TerminalReader)
 #pragma once
 
 #include <memory>
@@ -30,8 +30,10 @@ namespace zant::host {
 class TerminalDisplay final : public VideoService {
  public:
   // `found_out`: how the terminal shows the page, where it was found out beforehand
-  // (nothing inside for the cells), with `screen` the screen it was asked on.
-  TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalGraphicsSettings graphics,
+  // (nothing inside for the cells), with `screen` the screen it was asked on. The reader
+  // outlives the display.
+  TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalReader& reader,
+                  TerminalGraphicsSettings graphics,
                   std::optional<std::unique_ptr<TerminalPixels>> found_out = std::nullopt);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
@@ -50,12 +52,13 @@ class TerminalDisplay final : public VideoService {
   void draw_as_cells(const Raster& raster);
 
   std::unique_ptr<TerminalScreen> screen_;
+  TerminalReader& reader_;
   TerminalGraphicsSettings graphics_;
   bool utf8_ = true;
   bool in_graphics_mode_ = false;
-  bool asked_ = false;                         // whether pixels_ was found out
-  std::unique_ptr<TmuxPaneQuery> tmux_query_;  // while tmux is asked about the pane
-  std::unique_ptr<TerminalPixels> pixels_;     // when the terminal shows pixels
+  bool asked_ = false;                      // whether pixels_ was found out
+  bool asking_tmux_ = false;                // while tmux is asked about the pane
+  std::unique_ptr<TerminalPixels> pixels_;  // when the terminal shows pixels
   bool showing_pixels_ = false;
   std::optional<Raster> drawn_;  // what the terminal shows now
 };

@@ -58,29 +58,23 @@ std::optional<TerminalPixels::Route> route_for(const TerminalGraphicsSettings& s
 
 }  // namespace
 
-WindowSize window_size_of(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
-  return {size.ws_row, size.ws_col, size.ws_xpixel, size.ws_ypixel};
-}
-
 bool TerminalPixels::needs_tmux_pane(const TerminalGraphicsSettings& settings) {
   return settings.choice != GraphicsChoice::cells && settings.multiplexer == Multiplexer::tmux;
 }
 
-std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
+std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen, TerminalReader& reader,
                                                      const TerminalGraphicsSettings& settings,
                                                      const std::optional<TmuxPane>& pane) {
   if (settings.choice == GraphicsChoice::cells) return nullptr;
   bool answers_come_back = true;
   const std::optional<Route> route = route_for(settings, pane, answers_come_back);
   if (!route) return nullptr;
-  const WindowSize window = window_size_of(screen.session().fd());
+  const WindowSize window = screen.size();
   TerminalReplies answers;
   // A forced choice needs the terminal's answers only for the size of its cells.
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
     if (!answers_come_back) return nullptr;
-    answers = ask_graphics_question(screen.session(), route->through_tmux).answers;
+    answers = ask_graphics_question(reader, route->through_tmux).replies;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
   if (!protocol) return nullptr;
@@ -93,10 +87,11 @@ std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen,
 }
 
 std::unique_ptr<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
+                                                         TerminalReader& reader,
                                                          const TerminalGraphicsSettings& settings) {
   std::optional<TmuxPane> pane;
   if (needs_tmux_pane(settings)) pane = ask_tmux_about_pane(settings.tmux_pane);
-  return open(screen, settings, pane);
+  return open(screen, reader, settings, pane);
 }
 
 TerminalPixels::TerminalPixels(TerminalScreen& screen, PixelProtocol protocol,
@@ -137,7 +132,7 @@ std::string TerminalPixels::image_bytes(const Raster& page, const PagePlacement&
 }
 
 bool TerminalPixels::draw(const Raster& page, bool resized) {
-  const WindowSize window = window_size_of(screen_.session().fd());
+  const WindowSize window = screen_.size();
   // A font changed with the size: the window's pixels say so, where it gives them.
   if (const auto cell = cell_size_of(window, std::nullopt); cell && has_pixels(window)) {
     cell_ = *cell;

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "host/run/options.hpp"
+#include "host/terminal/terminal_reader.hpp"
 #include "host/terminal/terminal_screen.hpp"
 #include "host/vt/graphics_query.hpp"
 #include "host/vt/page_placement.hpp"
@@ -39,9 +40,6 @@ struct TerminalGraphicsSettings {
   std::optional<std::string> tmux_pane;  // $TMUX_PANE
 };
 
-// The terminal's rows, columns and pixels now (TIOCGWINSZ); zeros where it does not say.
-WindowSize window_size_of(int fd);
-
 class TerminalPixels {
  public:
   // How the image reaches the terminal.
@@ -54,13 +52,14 @@ class TerminalPixels {
   // Whether open() must be told about the tmux pane the program runs in.
   static bool needs_tmux_pane(const TerminalGraphicsSettings& settings);
   // Nothing when the page is to be shown as cells. `pane`: what tmux said about the
-  // program's pane, where it runs inside tmux (nothing when tmux did not answer).
-  static std::unique_ptr<TerminalPixels> open(TerminalScreen& screen,
+  // program's pane, where it runs inside tmux (nothing when tmux did not answer). The
+  // terminal is asked through `reader`.
+  static std::unique_ptr<TerminalPixels> open(TerminalScreen& screen, TerminalReader& reader,
                                               const TerminalGraphicsSettings& settings,
                                               const std::optional<TmuxPane>& pane);
   // open(), after asking tmux about the pane first and waiting for its answer, where
   // the program runs inside tmux.
-  static std::unique_ptr<TerminalPixels> find_out(TerminalScreen& screen,
+  static std::unique_ptr<TerminalPixels> find_out(TerminalScreen& screen, TerminalReader& reader,
                                                   const TerminalGraphicsSettings& settings);
 
   TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalReplies& answers,

@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_screen.hpp"
 
+#include <sys/ioctl.h>
+
 #include <string>
 
 #include "host/posix/linux_os.hpp"
@@ -16,27 +18,32 @@ constexpr std::string_view kErase = "\x1b[2J";
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(TerminalSession& session,
-                               std::unique_ptr<const TerminalDescription> description,
+TerminalScreen::TerminalScreen(int fd, std::unique_ptr<const TerminalDescription> description,
                                ConsoleReplay* replay)
-    : session_(session), description_(std::move(description)), replay_(replay) {}
+    : fd_(fd), description_(std::move(description)), replay_(replay) {}
 
 TerminalScreen::~TerminalScreen() {
   give_back();
 }
 
 void TerminalScreen::write(std::string_view bytes) const {
-  (void)write_all(session_.fd(), bytes);
+  (void)write_all(fd_, bytes);
+}
+
+WindowSize TerminalScreen::size() const {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col, size.ws_xpixel, size.ws_ypixel};
 }
 
 void TerminalScreen::keep_exit() const {
   std::string exit_bytes = graphics_exit_;
   if (cursor_hidden_) exit_bytes += description_->show_cursor();
   exit_bytes += description_->leave_alternate_screen();
-  signal_guard::keep_screen_exit(session_.fd(), exit_bytes);
+  signal_guard::keep_screen_exit(fd_, exit_bytes);
   std::string return_bytes = description_->enter_alternate_screen();
   if (cursor_hidden_) return_bytes += description_->hide_cursor();
-  signal_guard::keep_screen_return(session_.fd(), return_bytes);
+  signal_guard::keep_screen_return(fd_, return_bytes);
 }
 
 void TerminalScreen::take_and_clear() {

@@ -20,14 +20,14 @@
 
 #include "host/run/console_replay.hpp"
 #include "host/terminal/terminal_description.hpp"
-#include "host/terminal/terminal_session.hpp"
+#include "host/vt/text_area.hpp"
 
 namespace zant::host {
 
 class TerminalScreen {
  public:
-  // The session, and the replay where there is one, outlive the screen.
-  TerminalScreen(TerminalSession& session, std::unique_ptr<const TerminalDescription> description,
+  // The screen of the terminal on `fd`; the replay, where there is one, outlives it.
+  TerminalScreen(int fd, std::unique_ptr<const TerminalDescription> description,
                  ConsoleReplay* replay);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
@@ -53,13 +53,14 @@ class TerminalScreen {
   bool taken() const { return taken_; }
   void write(std::string_view bytes) const;
   const TerminalDescription& description() const { return *description_; }
-  TerminalSession& session() const { return session_; }
+  // The terminal's rows, columns and pixels now (TIOCGWINSZ); zeros where it does not say.
+  WindowSize size() const;
 
  private:
   void keep_exit() const;
   void clear() const;
 
-  TerminalSession& session_;
+  int fd_;
   std::unique_ptr<const TerminalDescription> description_;
   ConsoleReplay* replay_;
   bool taken_ = false;

@@ -10,10 +10,8 @@
 
 namespace zant::host {
 
-std::unique_ptr<TerminalSession> TerminalSession::open() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return std::make_unique<TerminalSession>(fd);
+int TerminalSession::open_controlling_terminal() {
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 TerminalSession::~TerminalSession() {
@@ -23,9 +21,6 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::give_back_settings() {
   if (!saved_) return;
-  // Keys typed ahead and not read stay for whoever reads the terminal next; those read
-  // for the keyboard and not taken go back ahead of them.
-  give_back_kept_key_bytes();
   (void)tcsetattr(fd_, TCSANOW, &original_);
   signal_guard::forget_settings();
   saved_ = false;
@@ -49,36 +44,24 @@ bool TerminalSession::make_raw() {
   return true;
 }
 
-void TerminalSession::keep_key_bytes(std::span<const std::uint8_t> bytes) {
-  kept_key_bytes_.insert(kept_key_bytes_.end(), bytes.begin(), bytes.end());
-}
-
-void TerminalSession::give_back_kept_key_bytes() {
-  if (kept_key_bytes_.empty()) return;
+void TerminalSession::type_back(std::string_view keys) {
+  if (keys.empty() || !saved_) return;
   // The first byte tells whether the system lets a program type into its terminal
   // (TIOCSTI; Linux may forbid it): where it does not, nothing else is touched. It goes
   // in behind whatever is still unread, so all of that is read, the byte given back
   // dropped, and everything typed again in order.
-  if (ioctl(fd_, TIOCSTI, &kept_key_bytes_.front()) != 0) return;
+  if (ioctl(fd_, TIOCSTI, &keys.front()) != 0) return;
   std::string unread;
   char bytes[256];
   for (ssize_t got; (got = ::read(fd_, bytes, sizeof bytes)) > 0;) {
     unread.append(bytes, static_cast<std::size_t>(got));
   }
   if (!unread.empty()) unread.pop_back();
-  std::string again(kept_key_bytes_.begin(), kept_key_bytes_.end());
+  std::string again(keys);
   again += unread;
-  kept_key_bytes_.clear();
   for (const char byte : again) {
     if (ioctl(fd_, TIOCSTI, &byte) != 0) return;
   }
-}
-
-std::optional<std::uint8_t> TerminalSession::take_kept_key_byte() {
-  if (kept_key_bytes_.empty()) return std::nullopt;
-  const std::uint8_t byte = kept_key_bytes_.front();
-  kept_key_bytes_.pop_front();
-  return byte;
 }
 
 }  // namespace zant::host

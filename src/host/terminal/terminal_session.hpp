@@ -4,38 +4,24 @@
 // The session puts the terminal in raw mode when a user of it first asks (no echo, no
 // line editing, Ctrl+C and Ctrl+\ as keys rather than signals, no flow control) and
 // puts the settings it found back when it is destroyed; the exit guard knows them in
-// the meantime, so that a fatal signal gives them back too.
+// the meantime, so that a fatal signal gives them back too. Keys that were read and not
+// taken can be typed into the terminal's input again before that (type_back()), for the
+// shell, where the system lets a program do so (TIOCSTI).
 //
-// It also carries what the display read from the terminal while it waited for the
-// answers to its graphics question: the key bytes typed meanwhile, which the keyboard
-// takes, in order, before it reads the terminal itself; and, when the terminal had not
-// finished answering in time, the reader of those answers, through which the keyboard
-// passes what it reads until the last answer (DA1's) has come, so that a late answer
-// never becomes keys. Kept key bytes the keyboard did not take are typed into the
-// terminal's input again when the session ends, for the shell, where the system lets a
-// program do so (TIOCSTI).
-//
-// Implements [x] /dev/tty [x] raw mode and its undoing [x] the key bytes and answers
-// read for the keyboard   Pairs with TerminalDisplay, TerminalKeyboard.
+// Implements [x] /dev/tty [x] raw mode and its undoing [x] typing keys back
+// Pairs with TerminalReader, which reads the terminal, and the terminal's screen.
 #pragma once
 
 #include <termios.h>
 
-#include <cstdint>
-#include <deque>
-#include <memory>
-#include <optional>
-#include <span>
-
-#include "host/run/host_platform.hpp"
-#include "host/vt/terminal_replies.hpp"
+#include <string_view>
 
 namespace zant::host {
 
-class TerminalSession final : public HostSession {
+class TerminalSession {
  public:
-  // The session of the controlling terminal, or nothing when the process has none.
-  static std::unique_ptr<TerminalSession> open();
+  // The descriptor of the controlling terminal, or -1 when the process has none.
+  static int open_controlling_terminal();
 
   explicit TerminalSession(int fd) : fd_(fd) {}
   ~TerminalSession();
@@ -49,39 +35,17 @@ class TerminalSession final : public HostSession {
   // cannot be set, which leaves it as it was.
   bool make_raw();
   bool raw() const { return saved_; }
+  // Types `keys` into the terminal's input again, ahead of what is unread there, where
+  // the system allows it; only while the terminal is raw, as the keys were read.
+  void type_back(std::string_view keys);
   // Puts the settings that the first make_raw() found back, as the end of the session
   // does; the next make_raw() starts anew.
   void give_back_settings();
 
-  // Key bytes read for the keyboard; it takes them, oldest first, before reading.
-  void keep_key_bytes(std::span<const std::uint8_t> bytes);
-  std::optional<std::uint8_t> take_kept_key_byte();
-  bool has_kept_key_bytes() const { return !kept_key_bytes_.empty(); }
-  void drop_kept_key_bytes() { kept_key_bytes_.clear(); }
-
-  // The reader of answers still on their way, while there is one; it goes once its
-  // question is over.
-  void expect_late_answers(const TerminalReplyReader& reader) { late_answers_ = reader; }
-  TerminalReplyReader* late_answers() { return late_answers_ ? &*late_answers_ : nullptr; }
-  void stop_expecting_late_answers() { late_answers_.reset(); }
-
-  // A descriptor whose becoming readable ends the keyboard's wait, once: something the
-  // display waits for (tmux's answer) has come, and the page is shown again.
-  void wake_when_readable(int fd) { wake_fd_ = fd; }
-  void stop_waking() { wake_fd_ = -1; }
-  int wake_fd() const { return wake_fd_; }
-
  private:
-  // Types the kept key bytes into the terminal's input again, ahead of what is unread
-  // there, where the system allows it.
-  void give_back_kept_key_bytes();
-
   int fd_;
   bool saved_ = false;
   termios original_{};
-  std::deque<std::uint8_t> kept_key_bytes_;
-  std::optional<TerminalReplyReader> late_answers_;
-  int wake_fd_ = -1;
 };
 
 }  // namespace zant::host

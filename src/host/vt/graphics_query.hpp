@@ -2,7 +2,7 @@
 // as pixels (sixel or kitty's graphics) or as character cells.
 //
 // The query goes out as graphics_query() and its replies are read by
-// TerminalReplyReader; a terminal whose DA1 lists sixel is then asked its largest sixel
+// TerminalInputDecoder; a terminal whose DA1 lists sixel is then asked its largest sixel
 // image (sixel_area_query()), so that no terminal is asked what it cannot answer (kitty
 // logs XTSMGRAPHICS as an error). `auto` then chooses kitty's graphics when its query was answered
 // OK, else sixel when DA1 lists it (4), else the cells; a forced sixel or kitty is taken

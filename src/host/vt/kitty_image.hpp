@@ -12,7 +12,7 @@
 // pixel offsets (each less than a cell); the caller moves the cursor there first.
 //
 // Implements [x] page -> kitty graphics bytes (pure) [x] delete [x] the support query
-// [ ] writing them to a terminal   Pairs with fit_page_graphics and TerminalReplyReader.
+// [ ] writing them to a terminal   Pairs with fit_page_graphics and TerminalInputDecoder.
 #pragma once
 
 #include <cstdint>

@@ -1,42 +1,16 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host/posix/tmux_pane_query.hpp"
+#include "support/host/fake_tmux.hpp"
 
 namespace zant::host {
 namespace {
 
-// A `tmux` of the test's own, first on the PATH, that answers as the script says.
-class FakeTmux : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ =
-        std::filesystem::temp_directory_path() / ("zant_fake_tmux_" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory_);
-    const char* path = std::getenv("PATH");
-    saved_path_ = path != nullptr ? path : "";
-    setenv("PATH", (directory_.string() + ":" + saved_path_).c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
-    std::filesystem::remove_all(directory_);
-  }
-  void answer_with(const std::string& script) {
-    const std::filesystem::path tmux = directory_ / "tmux";
-    std::ofstream(tmux) << "#!/bin/sh\n" << script << "\n";
-    std::filesystem::permissions(tmux, std::filesystem::perms::owner_all);
-  }
-
-  std::filesystem::path directory_;
-  std::string saved_path_;
-};
+using testing::FakeTmux;
 
 // The question runs on its own: nothing is there while tmux has not answered, the
 // descriptor becomes readable when it has, and the answer is its line.

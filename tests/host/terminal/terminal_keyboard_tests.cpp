@@ -22,10 +22,12 @@ class TerminalKeyboardTest : public ::testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
     session_ = std::make_unique<TerminalSession>(slave_);
-    keyboard_ = std::make_unique<TerminalKeyboard>(session_.get(), kLookMs);
+    reader_ = std::make_unique<TerminalReader>(*session_);
+    keyboard_ = std::make_unique<TerminalKeyboard>(reader_.get(), kLookMs);
   }
   void TearDown() override {
     keyboard_.reset();
+    reader_.reset();
     session_.reset();  // closes the slave
     close(master_);
   }
@@ -46,6 +48,7 @@ class TerminalKeyboardTest : public ::testing::Test {
   int slave_ = -1;
   termios before_{};
   std::unique_ptr<TerminalSession> session_;
+  std::unique_ptr<TerminalReader> reader_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
 };
 
@@ -61,6 +64,7 @@ TEST_F(TerminalKeyboardTest, TakesTheTerminalRawAndGivesItBack) {
 
   const int slave_copy = dup(slave_);
   keyboard_.reset();
+  reader_.reset();
   session_.reset();  // the session, which outlives its keyboard, gives the terminal back
   termios after{};
   ASSERT_EQ(tcgetattr(slave_copy, &after), 0);

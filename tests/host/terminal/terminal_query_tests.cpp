@@ -45,11 +45,13 @@ class TerminalQueryTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     session_ = std::make_unique<TerminalSession>(slave_);
-    keyboard_ = std::make_unique<TerminalKeyboard>(session_.get(), kLookMs);
+    reader_ = std::make_unique<TerminalReader>(*session_);
+    keyboard_ = std::make_unique<TerminalKeyboard>(reader_.get(), kLookMs);
   }
   void TearDown() override {
     if (terminal_.joinable()) terminal_.join();
     keyboard_.reset();
+    reader_.reset();
     session_.reset();  // closes the slave
     close(master_);
   }
@@ -69,7 +71,7 @@ class TerminalQueryTest : public ::testing::Test {
       }
     });
   }
-  QueryOutcome ask() { return query_terminal(*session_, graphics_query(), kBoundMs); }
+  QueryOutcome ask() { return reader_->query(graphics_query(), kBoundMs); }
   // The terminal's side of the whole graphics question: each time a DA1 has been asked,
   // the next of `answers` goes back; what was asked is kept in asked_.
   void answer_each_question(std::vector<std::string> answers) {
@@ -110,6 +112,7 @@ class TerminalQueryTest : public ::testing::Test {
   int master_ = -1;
   int slave_ = -1;
   std::unique_ptr<TerminalSession> session_;
+  std::unique_ptr<TerminalReader> reader_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::thread terminal_;
   std::string asked_;  // by the graphics question, as the terminal read it
@@ -131,10 +134,10 @@ TEST_F(TerminalQueryTest, AnswersAreReadAndTheKeysTypedMeanwhileKept) {
       {{0, "\x1b_Gi=2009;O"}, {20, "K\x1b\\\x1b[A\x1b[4;6"}, {20, "84;999tq\x1b[?6"}, {20, "2;c"}});
   const QueryOutcome outcome = ask();
   EXPECT_TRUE(outcome.over);
-  ASSERT_TRUE(outcome.answers.kitty_graphics.has_value());
-  EXPECT_TRUE(outcome.answers.kitty_graphics->ok);
-  EXPECT_EQ(outcome.answers.text_area, (PixelSize{999, 684}));
-  EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.answers),
+  ASSERT_TRUE(outcome.replies.kitty_graphics.has_value());
+  EXPECT_TRUE(outcome.replies.kitty_graphics->ok);
+  EXPECT_EQ(outcome.replies.text_area, (PixelSize{999, 684}));
+  EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.replies),
             PixelProtocol::kitty);
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kA, kUp, kQ}));
 }
@@ -146,9 +149,9 @@ TEST_F(TerminalQueryTest, NothingAfterTheLastAnswerIsRead) {
   type(testing::kXtermVt340 + "zq");
   const QueryOutcome outcome = ask();
   EXPECT_TRUE(outcome.over);
-  EXPECT_TRUE(outcome.answers.sixel());
-  EXPECT_EQ(outcome.answers.sixel_area, (PixelSize{1000, 1000}));
-  EXPECT_FALSE(session_->has_kept_key_bytes());
+  EXPECT_TRUE(outcome.replies.sixel());
+  EXPECT_EQ(outcome.replies.sixel_area, (PixelSize{1000, 1000}));
+  EXPECT_FALSE(reader_->has_kept_keys());
   EXPECT_EQ(keyboard_->wait_keystroke(), kZ);
   char left[8];
   EXPECT_EQ(read(slave_, left, sizeof left), 1);  // the q is still in the terminal
@@ -164,8 +167,8 @@ TEST_F(TerminalQueryTest, WithoutAnAnswerTheQuestionEndsAtItsBound) {
   const QueryOutcome outcome = ask();
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_FALSE(outcome.over);
-  EXPECT_FALSE(outcome.answers.sixel());
-  EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.answers), std::nullopt);
+  EXPECT_FALSE(outcome.replies.sixel());
+  EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.replies), std::nullopt);
   EXPECT_GE(waited, milliseconds(kBoundMs));
   EXPECT_LT(waited, milliseconds(kBoundMs + 5000));
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kA, kEsc}));
@@ -182,7 +185,7 @@ TEST_F(TerminalQueryTest, LateAnswersNeverBecomeKeys) {
   EXPECT_FALSE(outcome.over);
   terminal_.join();
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kA}));
-  EXPECT_EQ(session_->late_answers(), nullptr);
+  EXPECT_FALSE(reader_->expects_replies());
   type("\x1b[A");
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kUp}));
 }
@@ -220,7 +223,7 @@ TEST_F(TerminalQueryTest, LateAnswersSplitInTwoNeverBecomeKeys) {
     // The keyboard looks for keys until the whole answer has come, and a while after.
     std::vector<Keystroke> found;
     const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
-    while (session_->late_answers() != nullptr && std::chrono::steady_clock::now() < give_up) {
+    while (reader_->expects_replies() && std::chrono::steady_clock::now() < give_up) {
       const std::vector<Keystroke> more = keys();
       found.insert(found.end(), more.begin(), more.end());
     }
@@ -266,7 +269,7 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
     asked_.clear();
     answer_each_question(c.answers);
     const auto started = std::chrono::steady_clock::now();
-    const QueryOutcome outcome = ask_graphics_question(*session_, false, kBoundMs);
+    const QueryOutcome outcome = ask_graphics_question(*reader_, false, kBoundMs);
     const auto waited = std::chrono::steady_clock::now() - started;
     terminal_.join();
     EXPECT_EQ(outcome.over, c.answers.size() == (c.asks_sixel_area ? 2u : 1u)) << c.what;
@@ -277,10 +280,10 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
     } else {
       EXPECT_EQ(asked_, graphics_query()) << c.what;
     }
-    EXPECT_EQ(outcome.answers.sixel_area, c.sixel_area) << c.what;
-    EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.answers), c.protocol)
+    EXPECT_EQ(outcome.replies.sixel_area, c.sixel_area) << c.what;
+    EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.replies), c.protocol)
         << c.what;
-    EXPECT_FALSE(session_->has_kept_key_bytes()) << c.what;
+    EXPECT_FALSE(reader_->has_kept_keys()) << c.what;
   }
 }
 
@@ -301,6 +304,7 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
     const bool over = ask().over;
     const std::optional<Keystroke> key = keyboard_->wait_keystroke();
     keyboard_.reset();
+    reader_.reset();
     session_.reset();  // gives the terminal back
     _exit(own_terminal && over && key == kA ? 0 : 1);
   }
@@ -324,7 +328,7 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
 TEST_F(TerminalQueryTest, FlushDropsTheKeptKeys) {
   type("aq" + testing::kKitty);
   EXPECT_TRUE(ask().over);
-  EXPECT_TRUE(session_->has_kept_key_bytes());
+  EXPECT_TRUE(reader_->has_kept_keys());
   keyboard_->flush();
   type("z");
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kZ}));

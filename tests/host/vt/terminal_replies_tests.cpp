@@ -4,9 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "host/vt/terminal_input.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::host {
+namespace {
+
+// One reply as the terminal sent it, and where it stood among the key bytes.
+struct TerminalReply {
+  ReplyKind kind = ReplyKind::device_attributes;
+  std::size_t key_bytes_before = 0;  // how many key bytes had gone out when it ended
+  std::string bytes;                 // from its ESC to its last byte
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
 
 // Readable failures.
 void PrintTo(const TerminalReply& reply, std::ostream* out) {
@@ -14,11 +24,63 @@ void PrintTo(const TerminalReply& reply, std::ostream* out) {
        << " key bytes: " << ::testing::PrintToString(reply.bytes);
 }
 
-namespace {
-
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
+
+// The decoder with a query out, and what came out of it so far: the bytes that went out
+// as keys, the replies where they stood among them, and what the replies say.
+class Reading {
+ public:
+  Reading() { decoder_.expect_replies(); }
+
+  void feed(std::string_view bytes) {
+    unread_ += bytes;
+    std::vector<TerminalInput> pieces;
+    decoder_.feed(bytes_of(bytes), pieces);
+    take(pieces);
+  }
+  // Whatever is held goes out as it stands, a reply's start as keys: as the caller does
+  // after the terminal's silence.
+  void release_pending() {
+    std::vector<TerminalInput> pieces;
+    decoder_.finish(pieces);
+    take(pieces);
+  }
+  void stall() { decoder_.stall(); }
+  bool pending() const { return decoder_.pending(); }
+  // A lone ESC, which may be the Esc key; from its second byte on, a possible reply is
+  // no key that a terminal sends in pieces.
+  bool holding_lone_escape() const { return decoder_.waits_for_silence(); }
+  // DA1 has been answered: the question is over.
+  bool question_over() const { return !decoder_.expects_replies(); }
+
+  std::string key_bytes;
+  std::vector<TerminalReply> replies;
+  TerminalReplies answers;
+
+ private:
+  void take(const std::vector<TerminalInput>& pieces) {
+    for (const TerminalInput& piece : pieces) {
+      const std::string bytes = unread_.substr(0, piece.length);
+      unread_.erase(0, piece.length);
+      switch (piece.kind) {
+        case TerminalInput::Kind::key:
+          key_bytes += bytes;
+          break;
+        case TerminalInput::Kind::reply:
+          replies.push_back(TerminalReply{piece.reply, key_bytes.size(), bytes});
+          record_reply(piece.reply, bytes, answers);
+          break;
+        case TerminalInput::Kind::cut_reply:
+          break;
+      }
+    }
+  }
+
+  TerminalInputDecoder decoder_;
+  std::string unread_;  // what was fed and is in no piece yet
+};
 
 struct Outcome {
   std::string key_bytes;  // what went out as keys, the held bytes released at the end
@@ -31,20 +93,20 @@ struct Outcome {
 // Feeds `input` in the pieces that end at `cuts` (ascending offsets), then releases
 // whatever is held, as the caller does after the terminal's silence.
 Outcome read_in_pieces(std::string_view input, const std::vector<std::size_t>& cuts) {
-  TerminalReplyReader reader;
-  std::vector<std::uint8_t> keys;
+  Reading reader;
   Outcome outcome;
   std::size_t at = 0;
   for (const std::size_t cut : cuts) {
-    reader.feed(bytes_of(input.substr(at, cut - at)), keys, &outcome.replies);
+    reader.feed(input.substr(at, cut - at));
     at = cut;
   }
-  reader.feed(bytes_of(input.substr(at)), keys, &outcome.replies);
+  reader.feed(input.substr(at));
   outcome.pending_at_end = reader.pending();
-  reader.release_pending(keys);
+  reader.release_pending();
   EXPECT_FALSE(reader.pending());
-  outcome.key_bytes.assign(keys.begin(), keys.end());
-  outcome.answers = reader.answers();
+  outcome.key_bytes = reader.key_bytes;
+  outcome.replies = reader.replies;
+  outcome.answers = reader.answers;
   outcome.question_over = reader.question_over();
   return outcome;
 }
@@ -278,19 +340,18 @@ TEST(TerminalReplies, AnEscapeThatCutsAnAnswerShortMayBeginTheNext) {
 // A terminal that answers nothing: the keys pass, the question is never over (the
 // caller's time-out ends it), and a final ESC waits for release_pending().
 TEST(TerminalReplies, WithoutAnswersKeysPassAndAnEscapeWaitsForTheSilence) {
-  TerminalReplyReader reader;
-  std::vector<std::uint8_t> keys;
-  reader.feed(bytes_of("ab\x1b"), keys);
-  EXPECT_EQ(std::string(keys.begin(), keys.end()), "ab");
+  Reading reader;
+  reader.feed("ab\x1b");
+  EXPECT_EQ(reader.key_bytes, "ab");
   EXPECT_TRUE(reader.pending());
-  reader.feed(bytes_of("["), keys);
+  reader.feed("[");
   EXPECT_TRUE(reader.pending());
-  reader.release_pending(keys);
-  EXPECT_EQ(std::string(keys.begin(), keys.end()), "ab\x1b[");
+  reader.release_pending();
+  EXPECT_EQ(reader.key_bytes, "ab\x1b[");
   EXPECT_FALSE(reader.pending());
   EXPECT_FALSE(reader.question_over());
-  EXPECT_FALSE(reader.answers().kitty_graphics.has_value());
-  EXPECT_FALSE(reader.answers().sixel());
+  EXPECT_FALSE(reader.answers.kitty_graphics.has_value());
+  EXPECT_FALSE(reader.answers.sixel());
 }
 
 // An answer the terminal paused in past its ESC is held on; should what follows show it
@@ -313,32 +374,29 @@ TEST(TerminalReplies, AStalledAnswerThatTurnsOutNoneIsDropped) {
   };
   for (const StallCase& c : cases) {
     for (const std::string after : {"\r", "x\r", "\x1b[A", "x\x1b[A"}) {
-      TerminalReplyReader reader;
-      std::vector<std::uint8_t> keys;
-      reader.feed(bytes_of(c.input), keys);
+      Reading reader;
+      reader.feed(c.input);
       EXPECT_TRUE(reader.pending()) << c.what;
       EXPECT_FALSE(reader.holding_lone_escape()) << c.what;
       reader.stall();
-      reader.feed(bytes_of(after), keys);
-      reader.release_pending(keys);
-      EXPECT_EQ(std::string(keys.begin(), keys.end()), after) << c.what;
+      reader.feed(after);
+      reader.release_pending();
+      EXPECT_EQ(reader.key_bytes, after) << c.what;
     }
     // Completed after the pause, it is an answer as ever.
-    TerminalReplyReader reader;
-    std::vector<std::uint8_t> keys;
-    reader.feed(bytes_of("\x1b[?6"), keys);
+    Reading reader;
+    reader.feed("\x1b[?6");
     reader.stall();
-    reader.feed(bytes_of("2;4c"), keys);
-    EXPECT_TRUE(keys.empty());
-    EXPECT_TRUE(reader.answers().sixel());
+    reader.feed("2;4c");
+    EXPECT_TRUE(reader.key_bytes.empty());
+    EXPECT_TRUE(reader.answers.sixel());
   }
-  TerminalReplyReader reader;
-  std::vector<std::uint8_t> keys;
-  reader.feed(bytes_of("\x1b"), keys);
+  Reading reader;
+  reader.feed("\x1b");
   EXPECT_TRUE(reader.holding_lone_escape());
   reader.stall();
-  reader.feed(bytes_of("x"), keys);
-  EXPECT_EQ(std::string(keys.begin(), keys.end()), "\x1bx") << "Alt+X";
+  reader.feed("x");
+  EXPECT_EQ(reader.key_bytes, "\x1bx") << "Alt+X";
 }
 
 struct BackgroundCase {
@@ -486,21 +544,19 @@ TEST(TerminalReplies, PausesAnywhereDropOnlyWhatWasHeld) {
     std::string input;
     const int n = length(random);
     for (int i = 0; i < n; ++i) input.push_back(alphabet[pick(random)]);
-    TerminalReplyReader reader;
-    std::vector<std::uint8_t> keys;
-    std::vector<TerminalReply> replies;
+    Reading reader;
     for (const char ch : input) {
       if (pause(random)) reader.stall();
-      reader.feed(bytes_of(std::string_view(&ch, 1)), keys, &replies);
-      ASSERT_LE(keys.size(), input.size()) << "round " << round;
+      reader.feed(std::string_view(&ch, 1));
+      ASSERT_LE(reader.key_bytes.size(), input.size()) << "round " << round;
     }
-    reader.release_pending(keys);
+    reader.release_pending();
     std::size_t answered = 0;
-    for (const TerminalReply& reply : replies) {
+    for (const TerminalReply& reply : reader.replies) {
       ASSERT_NE(input.find(reply.bytes), std::string::npos) << "round " << round;
       answered += reply.bytes.size();
     }
-    ASSERT_LE(keys.size() + answered, input.size()) << "round " << round;
+    ASSERT_LE(reader.key_bytes.size() + answered, input.size()) << "round " << round;
   }
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/vt/terminal_key_decoder.hpp"
+#include "host/vt/input_patterns.hpp"
+#include "host/vt/terminal_input.hpp"
 #include "support/host/pc_keystrokes.hpp"
 #include "support/keystrokes.hpp"
 
@@ -17,21 +18,29 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::vector<Keystroke> decode(const std::string& bytes) {
-  TerminalKeyDecoder decoder;
+std::vector<Keystroke> keystrokes_of(const std::vector<TerminalInput>& pieces) {
   std::vector<Keystroke> keys;
-  decoder.feed(bytes_of(bytes), keys);
-  decoder.resolve_pending(keys);
+  for (const TerminalInput& piece : pieces) {
+    if (piece.key) keys.push_back(*piece.key);
+  }
   return keys;
+}
+
+std::vector<Keystroke> decode(const std::string& bytes) {
+  TerminalInputDecoder decoder;
+  std::vector<TerminalInput> pieces;
+  decoder.feed(bytes_of(bytes), pieces);
+  decoder.resolve_pending(pieces);
+  return keystrokes_of(pieces);
 }
 
 // Byte by byte, as a slow terminal or a busy pipe delivers them.
 std::vector<Keystroke> decode_one_byte_at_a_time(const std::string& bytes) {
-  TerminalKeyDecoder decoder;
-  std::vector<Keystroke> keys;
-  for (const char ch : bytes) decoder.feed(bytes_of(std::string(1, ch)), keys);
-  decoder.resolve_pending(keys);
-  return keys;
+  TerminalInputDecoder decoder;
+  std::vector<TerminalInput> pieces;
+  for (const char ch : bytes) decoder.feed(bytes_of(std::string(1, ch)), pieces);
+  decoder.resolve_pending(pieces);
+  return keystrokes_of(pieces);
 }
 
 struct Case {
@@ -111,19 +120,19 @@ const std::vector<Case>& cases() {
   return all;
 }
 
-TEST(TerminalKeyDecoder, DecodesTheSequencesTerminalsSend) {
+TEST(TerminalKeys, DecodesTheSequencesTerminalsSend) {
   for (const Case& c : cases()) EXPECT_EQ(decode(c.bytes), c.expected) << c.what;
 }
 
 // However the bytes are split between reads, the keys are the same.
-TEST(TerminalKeyDecoder, KeysDoNotDependOnHowTheBytesAreSplit) {
+TEST(TerminalKeys, KeysDoNotDependOnHowTheBytesAreSplit) {
   for (const Case& c : cases()) EXPECT_EQ(decode_one_byte_at_a_time(c.bytes), c.expected) << c.what;
 }
 
 // Meta (xterm's modifier parameters 9 to 16) is taken as Alt: each of them gives the key
 // that the same modifiers with Alt give. A wrong decoder drops those keys or takes them
 // plain.
-TEST(TerminalKeyDecoder, MetaModifiersKeepTheirKeys) {
+TEST(TerminalKeys, MetaModifiersKeepTheirKeys) {
   const std::string keys[][2] = {{"\x1b[1;", "A"}, {"\x1b[1;", "D"},  {"\x1b[1;", "P"},
                                  {"\x1b[3;", "~"}, {"\x1b[17;", "~"}, {"\x1b[24;", "~"}};
   for (const auto& [start, end] : keys) {
@@ -138,23 +147,23 @@ TEST(TerminalKeyDecoder, MetaModifiersKeepTheirKeys) {
 }
 
 // A sequence that is still on its way is held, not taken as Esc and letters.
-TEST(TerminalKeyDecoder, HoldsAnUnfinishedSequenceUntilItsEnd) {
-  TerminalKeyDecoder decoder;
-  std::vector<Keystroke> keys;
-  decoder.feed(bytes_of("\x1b"), keys);
+TEST(TerminalKeys, HoldsAnUnfinishedSequenceUntilItsEnd) {
+  TerminalInputDecoder decoder;
+  std::vector<TerminalInput> pieces;
+  decoder.feed(bytes_of("\x1b"), pieces);
   EXPECT_TRUE(decoder.pending());
-  decoder.feed(bytes_of("[1;5"), keys);
+  decoder.feed(bytes_of("[1;5"), pieces);
   EXPECT_TRUE(decoder.pending());
-  EXPECT_TRUE(keys.empty());
-  decoder.feed(bytes_of("C"), keys);
+  EXPECT_TRUE(pieces.empty());
+  decoder.feed(bytes_of("C"), pieces);
   EXPECT_FALSE(decoder.pending());
-  EXPECT_EQ(keys, (std::vector<Keystroke>{ks(224, 0x74)}));
+  EXPECT_EQ(keystrokes_of(pieces), (std::vector<Keystroke>{ks(224, 0x74)}));
 }
 
 // Whatever the terminal sends, the decoder gives only keystrokes a PC keyboard can
 // give, never the Ctrl+Break entry (no terminal byte is Ctrl+Break), and it is back at
 // rest once told the terminal went silent.
-TEST(TerminalKeyDecoder, ArbitraryBytesGiveOnlyPcKeystrokes) {
+TEST(TerminalKeys, ArbitraryBytesGiveOnlyPcKeystrokes) {
   std::mt19937 random(20090922);
   std::uniform_int_distribution<int> length(1, 24);
   // Bytes from the alphabet of sequences, so that most streams are almost keys.
@@ -168,12 +177,12 @@ TEST(TerminalKeyDecoder, ArbitraryBytesGiveOnlyPcKeystrokes) {
       bytes.push_back(round % 4 == 0 ? static_cast<char>(any_byte(random))
                                      : alphabet[pick(random)]);
     }
-    TerminalKeyDecoder decoder;
-    std::vector<Keystroke> keys;
-    decoder.feed(bytes_of(bytes), keys);
-    decoder.resolve_pending(keys);
+    TerminalInputDecoder decoder;
+    std::vector<TerminalInput> pieces;
+    decoder.feed(bytes_of(bytes), pieces);
+    decoder.resolve_pending(pieces);
     EXPECT_FALSE(decoder.pending());
-    for (const Keystroke key : keys) {
+    for (const Keystroke key : keystrokes_of(pieces)) {
       ASSERT_TRUE(is_pc_keystroke(key))
           << "(" << int{key.character} << ", " << int{key.scan} << ") from round " << round;
       ASSERT_FALSE(key.character == 0 && key.scan == 0) << "round " << round;
