@@ -25,7 +25,9 @@
 #include "host/posix/signal_guard.hpp"
 #include "host/posix/window_loader.hpp"
 #include "host/run/headless_display.hpp"
+#include "host/run/window_back_end.hpp"
 #include "host/terminal/controlling_terminal.hpp"
+#include "host/terminal/terminal_back_end.hpp"
 #include "host/terminal/terminal_description.hpp"
 #include "host/terminal/terminal_display.hpp"
 #include "host/terminal/terminal_keyboard.hpp"
@@ -38,20 +40,20 @@ namespace {
 // The console text written again once the run's screen on the terminal is left, and
 // kept where the signal guard can write it after a fatal signal; the same for standard
 // error's reports where standard error is a terminal, whose screen the run hides too.
-std::unique_ptr<ConsoleReplay> console_replay() {
+ConsoleReplay console_replay() {
   const bool errors_on_terminal = isatty(STDERR_FILENO) == 1;
-  auto replay = std::make_unique<ConsoleReplay>(
-      [](std::string_view text) { (void)write_process_output(text); },
-      errors_on_terminal ? std::function<void(std::string_view)>(&write_process_error)
-                         : std::function<void(std::string_view)>());
-  replay->watch([](std::string_view kept) {
+  ConsoleReplay replay([](std::string_view text) { (void)write_process_output(text); },
+                       errors_on_terminal
+                           ? std::function<void(std::string_view)>(&write_process_error)
+                           : std::function<void(std::string_view)>());
+  replay.watch([](std::string_view kept) {
     if (kept.empty()) {
       signal_guard::forget_console_text();
     } else {
       signal_guard::keep_console_text(STDOUT_FILENO, kept);
     }
   });
-  replay->watch_diagnostics([](std::string_view kept) {
+  replay.watch_diagnostics([](std::string_view kept) {
     if (kept.empty()) {
       signal_guard::forget_diagnostic_text();
     } else {
@@ -62,8 +64,8 @@ std::unique_ptr<ConsoleReplay> console_replay() {
 }
 
 // What the terminal database says of the controlling terminal.
-Result<std::unique_ptr<const TerminalDescription>> describe_terminal(
-    const HostOptions& options, ControllingTerminal* terminal) {
+Result<TerminalDescription> describe_terminal(const HostOptions& options,
+                                              ControllingTerminal* terminal) {
   if (terminal == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
   auto description = TerminalDescription::load(options.session.terminal_type, terminal->fd());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
@@ -75,7 +77,7 @@ std::vector<std::string> notes_of(const TerminalDescription& description) {
   return {};
 }
 
-// The devices below refer to the controlling terminal, when there is one;
+// The back ends below refer to the controlling terminal, when there is one;
 // open_host_devices() hands it to the run's devices, which give it back last.
 
 // The reader of the terminal's input, when there is a terminal.
@@ -83,10 +85,21 @@ TerminalReader* reader_of(ControllingTerminal* terminal) {
   return terminal != nullptr ? &terminal->reader() : nullptr;
 }
 
+// A display that shows the page to nobody, and the terminal's keys where there is one.
+class HeadlessBackEnd final : public HostBackEnd {
+ public:
+  HeadlessBackEnd(HeadlessDisplay::Kind kind, TerminalReader* reader)
+      : display_(kind), keyboard_(reader) {}
+  Platform platform() override { return Platform{os_, display_, keyboard_}; }
+
+ private:
+  LinuxOperatingSystem os_;
+  HeadlessDisplay display_;
+  TerminalKeyboard keyboard_;
+};
+
 HostDevices headless(HeadlessDisplay::Kind kind, ControllingTerminal* terminal) {
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(),
-                     .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = std::make_unique<TerminalKeyboard>(reader_of(terminal))};
+  return HostDevices{.back_end = std::make_unique<HeadlessBackEnd>(kind, reader_of(terminal))};
 }
 
 // What the settings and the environment say about the terminal's graphics.
@@ -98,43 +111,36 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
       .tmux_pane = options.session.tmux_pane};
 }
 
-// What the terminal display is made of, before it is made; the screen refers to the
-// replay, which outlives it.
-struct TerminalParts {
-  std::unique_ptr<ConsoleReplay> replay;
-  std::unique_ptr<TerminalScreen> screen;
+// A back end on the controlling terminal, its display not made yet, with the notes its
+// description calls for.
+template <typename Display>
+struct OnTerminal {
+  std::unique_ptr<TerminalBackEnd<Display>> back_end;
   std::vector<std::string> notes;
 };
 
-Result<TerminalParts> terminal_parts(const HostOptions& options, ControllingTerminal* terminal) {
-  Result<std::unique_ptr<const TerminalDescription>> described =
-      describe_terminal(options, terminal);
+template <typename Display>
+Result<OnTerminal<Display>> on_terminal(const HostOptions& options, ControllingTerminal* terminal) {
+  Result<TerminalDescription> described = describe_terminal(options, terminal);
   if (!described.ok()) return Failure{described.reason()};
-  auto notes = notes_of(*described.value());
-  auto replay = console_replay();
-  auto screen =
-      std::make_unique<TerminalScreen>(terminal->fd(), std::move(described.value()), replay.get());
-  return TerminalParts{
-      .replay = std::move(replay), .screen = std::move(screen), .notes = std::move(notes)};
+  std::vector<std::string> notes = notes_of(described.value());
+  return OnTerminal<Display>{std::make_unique<TerminalBackEnd<Display>>(
+                                 *terminal, std::move(described.value()), console_replay()),
+                             std::move(notes)};
 }
 
 // `found_out`: how the terminal shows the page, when it was asked already.
-HostDevices terminal_devices(const HostOptions& options, ControllingTerminal& terminal,
-                             TerminalParts parts,
-                             std::optional<std::unique_ptr<TerminalPixels>> found_out) {
-  return HostDevices{
-      .console_replay = std::move(parts.replay),
-      .os = std::make_unique<LinuxOperatingSystem>(),
-      .video = std::make_unique<TerminalDisplay>(std::move(parts.screen), terminal.reader(),
-                                                 graphics_settings(options), std::move(found_out)),
-      .keyboard = std::make_unique<TerminalKeyboard>(&terminal.reader()),
-      .notes = std::move(parts.notes)};
+HostDevices page_on_terminal(const HostOptions& options, ControllingTerminal& terminal,
+                             OnTerminal<TerminalDisplay> made,
+                             std::optional<TerminalDisplay::FoundOut> found_out) {
+  made.back_end->make_display(terminal.reader(), graphics_settings(options), std::move(found_out));
+  return HostDevices{.back_end = std::move(made.back_end), .notes = std::move(made.notes)};
 }
 
 Result<HostDevices> terminal_display(const HostOptions& options, ControllingTerminal* terminal) {
-  Result<TerminalParts> parts = terminal_parts(options, terminal);
-  if (!parts.ok()) return Failure{parts.reason()};
-  return terminal_devices(options, *terminal, std::move(parts.value()), std::nullopt);
+  Result<OnTerminal<TerminalDisplay>> made = on_terminal<TerminalDisplay>(options, terminal);
+  if (!made.ok()) return Failure{made.reason()};
+  return page_on_terminal(options, *terminal, std::move(made.value()), std::nullopt);
 }
 
 // `none`: on the terminal's text screen when the console text goes to the terminal.
@@ -142,18 +148,12 @@ HostDevices none_display(const HostOptions& options, ControllingTerminal* termin
   if (terminal == nullptr || isatty(STDOUT_FILENO) != 1) {
     return headless(HeadlessDisplay::Kind::none, terminal);
   }
-  Result<std::unique_ptr<const TerminalDescription>> described =
-      describe_terminal(options, terminal);
-  if (!described.ok()) return headless(HeadlessDisplay::Kind::none, terminal);
-  auto notes = notes_of(*described.value());
-  auto replay = console_replay();
-  auto screen =
-      std::make_unique<TerminalScreen>(terminal->fd(), std::move(described.value()), replay.get());
-  return HostDevices{.console_replay = std::move(replay),
-                     .os = std::make_unique<LinuxOperatingSystem>(),
-                     .video = std::make_unique<TerminalNoneDisplay>(std::move(screen)),
-                     .keyboard = std::make_unique<TerminalKeyboard>(&terminal->reader()),
-                     .notes = std::move(notes)};
+  Result<OnTerminal<TerminalNoneDisplay>> made =
+      on_terminal<TerminalNoneDisplay>(options, terminal);
+  if (!made.ok()) return headless(HeadlessDisplay::Kind::none, terminal);
+  made.value().back_end->make_display();
+  return HostDevices{.back_end = std::move(made.value().back_end),
+                     .notes = std::move(made.value().notes)};
 }
 
 // Started without a terminal (a desktop's launcher, which sends the standard output to
@@ -167,9 +167,8 @@ Result<HostDevices> window(const HostOptions& options, ControllingTerminal* term
   Result<WindowDevices> opened =
       open_window_display(options, std::make_unique<TerminalKeyboard>(reader_of(terminal)));
   if (!opened.ok()) return Failure{opened.reason()};
-  return HostDevices{.os = std::make_unique<LinuxOperatingSystem>(window_console),
-                     .video = std::move(opened.value().video),
-                     .keyboard = std::move(opened.value().keyboard)};
+  return HostDevices{.back_end = std::make_unique<WindowBackEnd<LinuxOperatingSystem>>(
+                         LinuxOperatingSystem(window_console), std::move(opened.value()))};
 }
 
 // A terminal on a desktop: the page is shown where the user typed when the terminal
@@ -178,17 +177,17 @@ Result<HostDevices> window(const HostOptions& options, ControllingTerminal* term
 // that shows what it does not understand shows it there; the screen is given back, and
 // the terminal's settings, before a window opens.
 Result<HostDevices> desktop_terminal(const HostOptions& options, ControllingTerminal& terminal,
-                                     TerminalParts parts) {
-  TerminalScreen& screen = *parts.screen;
+                                     OnTerminal<TerminalDisplay> made) {
+  TerminalScreen& screen = made.back_end->screen();
   screen.take_and_clear();
-  std::unique_ptr<TerminalPixels> pixels =
+  std::optional<TerminalPixels> pixels =
       TerminalPixels::find_out(screen, terminal.reader(), graphics_settings(options));
   if (!pixels) {
     screen.give_back();
     terminal.give_back();
     if (Result<HostDevices> found = window(options, &terminal); found.ok()) return found;
   }
-  return terminal_devices(options, terminal, std::move(parts), std::move(pixels));
+  return page_on_terminal(options, terminal, std::move(made), std::move(pixels));
 }
 
 // The devices the options choose, on the controlling terminal when there is one.
@@ -207,8 +206,9 @@ Result<HostDevices> choose_devices(const HostOptions& options, ControllingTermin
   }
   if (terminal != nullptr && options.session.announces_window_system() &&
       options.graphics != GraphicsChoice::cells) {
-    if (Result<TerminalParts> parts = terminal_parts(options, terminal); parts.ok()) {
-      return desktop_terminal(options, *terminal, std::move(parts.value()));
+    if (Result<OnTerminal<TerminalDisplay>> made = on_terminal<TerminalDisplay>(options, terminal);
+        made.ok()) {
+      return desktop_terminal(options, *terminal, std::move(made.value()));
     }
   }
   if (Result<HostDevices> found = window(options, terminal); found.ok()) return found;

@@ -15,6 +15,7 @@
 
 #include "host/entry.hpp"
 #include "host/run/headless_display.hpp"
+#include "host/run/window_back_end.hpp"
 #include "host/windows/console_display.hpp"
 #include "host/windows/console_keyboard.hpp"
 #include "host/windows/console_session.hpp"
@@ -25,52 +26,67 @@ namespace zant::host {
 
 namespace {
 
-// The devices refer to the console's session, which the run's devices hold and give
+// The back ends refer to the console's session, which the run's devices hold and give
 // back last.
-std::unique_ptr<KeyboardService> console_keyboard(ConsoleSession* session) {
-  return std::make_unique<ConsoleKeyboard>(session, console_key_quirks());
-}
+
+// A display that shows the page to nobody, and the console's keys.
+class HeadlessBackEnd final : public HostBackEnd {
+ public:
+  HeadlessBackEnd(HeadlessDisplay::Kind kind, ConsoleSession* session)
+      : display_(kind), keyboard_(session, console_key_quirks()) {}
+  Platform platform() override { return Platform{os_, display_, keyboard_}; }
+
+ private:
+  WindowsOperatingSystem os_;
+  HeadlessDisplay display_;
+  ConsoleKeyboard keyboard_;
+};
+
+// The page as the console's cells, and the console's keys.
+class ConsoleBackEnd final : public HostBackEnd {
+ public:
+  explicit ConsoleBackEnd(ConsoleSession& session)
+      : display_(session), keyboard_(&session, console_key_quirks()) {}
+  Platform platform() override { return Platform{os_, display_, keyboard_}; }
+
+ private:
+  WindowsOperatingSystem os_;
+  ConsoleDisplay display_;
+  ConsoleKeyboard keyboard_;
+};
 
 HostDevices headless(HeadlessDisplay::Kind kind) {
   auto session = ConsoleSession::open();
-  auto keyboard = console_keyboard(session.get());
-  return HostDevices{.session = std::move(session),
-                     .os = std::make_unique<WindowsOperatingSystem>(),
-                     .video = std::make_unique<HeadlessDisplay>(kind),
-                     .keyboard = std::move(keyboard)};
+  auto back_end = std::make_unique<HeadlessBackEnd>(kind, session.get());
+  return HostDevices{.session = std::move(session), .back_end = std::move(back_end)};
 }
 
 Result<HostDevices> terminal() {
   auto session = ConsoleSession::open();
   if (!session) return Failure{"there is no console to draw on (CONOUT$)"};
-  auto video = std::make_unique<ConsoleDisplay>(*session);
-  auto keyboard = console_keyboard(session.get());
-  return HostDevices{.session = std::move(session),
-                     .os = std::make_unique<WindowsOperatingSystem>(),
-                     .video = std::move(video),
-                     .keyboard = std::move(keyboard)};
+  auto back_end = std::make_unique<ConsoleBackEnd>(*session);
+  return HostDevices{.session = std::move(session), .back_end = std::move(back_end)};
 }
 
 // The window; with `give_up_console`, the console made for zant alone goes away once
 // the window can be had.
 Result<HostDevices> window(const HostOptions& options, bool give_up_console) {
-  auto os = std::make_unique<WindowsOperatingSystem>();
+  WindowsOperatingSystem os;
   std::unique_ptr<ConsoleSession> session;
   std::unique_ptr<KeyboardService> outside;
   if (!give_up_console) {
     session = ConsoleSession::open();
-    outside = console_keyboard(session.get());
+    outside = std::make_unique<ConsoleKeyboard>(session.get(), console_key_quirks());
   }
   Result<WindowDevices> opened = open_gdi_window(options.shape, std::move(outside));
   if (!opened.ok()) return Failure{opened.reason()};
   if (give_up_console) {
-    os->console_given_up();
+    os.console_given_up();
     FreeConsole();
   }
   return HostDevices{.session = std::move(session),
-                     .os = std::move(os),
-                     .video = std::move(opened.value().video),
-                     .keyboard = std::move(opened.value().keyboard)};
+                     .back_end = std::make_unique<WindowBackEnd<WindowsOperatingSystem>>(
+                         os, std::move(opened.value()))};
 }
 
 // Whether the console was made for this process alone: no other process is attached.

@@ -13,7 +13,6 @@
 
 #include <sys/types.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,13 +31,15 @@ struct TmuxPaneAnswer {
 class TmuxPaneQuery {
  public:
   // Nothing when tmux cannot be run.
-  static std::unique_ptr<TmuxPaneQuery> start(const std::optional<std::string>& pane_id);
+  static std::optional<TmuxPaneQuery> start(const std::optional<std::string>& pane_id);
 
   TmuxPaneQuery(pid_t child, int fd) : child_(child), fd_(fd) {}
   // A question still running is given up: tmux is stopped and waited for.
   ~TmuxPaneQuery();
+  TmuxPaneQuery(TmuxPaneQuery&& other) noexcept;
   TmuxPaneQuery(const TmuxPaneQuery&) = delete;
   TmuxPaneQuery& operator=(const TmuxPaneQuery&) = delete;
+  TmuxPaneQuery& operator=(TmuxPaneQuery&&) = delete;
 
   // Readable once tmux has said something or ended.
   int fd() const { return fd_; }

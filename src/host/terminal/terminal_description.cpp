@@ -110,28 +110,27 @@ std::string visible_text(std::string_view text) {
   return shown;
 }
 
-Result<std::unique_ptr<const TerminalDescription>> TerminalDescription::load(
-    const std::optional<std::string>& type, int fd) {
+Result<TerminalDescription> TerminalDescription::load(const std::optional<std::string>& type,
+                                                      int fd) {
   if (!type || type->empty()) return Failure{"TERM is not set"};
   if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
-  auto description = std::make_unique<TerminalDescription>();
+  TerminalDescription d;
   LoadedTerminal loaded;
   if (loaded.load(type->c_str(), fd)) {
-    description->type_ = *type;
+    d.type_ = *type;
   } else {
     for (const char* stand_in : kStandIns) {
       if (loaded.load(stand_in, fd)) {
-        description->type_ = stand_in;
-        description->fallback_from_ = *type;
+        d.type_ = stand_in;
+        d.fallback_from_ = *type;
         break;
       }
     }
-    if (!description->fallback_from_) {
+    if (!d.fallback_from_) {
       return Failure{"the terminal type '" + visible_text(*type) +
                      "' is not known, nor any of the xterm family"};
     }
   }
-  TerminalDescription& d = *description;
   d.smcup_ = string_capability("smcup");
   d.rmcup_ = string_capability("rmcup");
   d.clear_ = string_capability("clear");
@@ -147,7 +146,7 @@ Result<std::unique_ptr<const TerminalDescription>> TerminalDescription::load(
   if (d.cup_.empty()) {
     return Failure{"the terminal type '" + visible_text(d.type_) + "' cannot move its cursor"};
   }
-  return std::unique_ptr<const TerminalDescription>(std::move(description));
+  return d;
 }
 
 std::optional<std::string> TerminalDescription::fallback_note() const {

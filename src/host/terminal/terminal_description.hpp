@@ -15,7 +15,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +35,7 @@ class TerminalDescription {
  public:
   // Loads the description of `type` (the TERM value) for the terminal on `fd`. A
   // failure says in a few words why the type cannot be drawn on.
-  static Result<std::unique_ptr<const TerminalDescription>> load(
-      const std::optional<std::string>& type, int fd);
+  static Result<TerminalDescription> load(const std::optional<std::string>& type, int fd);
 
   // The type TERM named when the database did not know it, and another stands in.
   const std::optional<std::string>& fallback_from() const { return fallback_from_; }

@@ -48,29 +48,28 @@ class DescribedTerminal final : public CellTerminal {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalReader& reader,
+TerminalDisplay::TerminalDisplay(TerminalScreen& screen, TerminalReader& reader,
                                  TerminalGraphicsSettings graphics,
-                                 std::optional<std::unique_ptr<TerminalPixels>> found_out)
-    : screen_(std::move(screen)),
+                                 std::optional<FoundOut> found_out)
+    : screen_(screen),
       reader_(reader),
       graphics_(std::move(graphics)),
       utf8_(locale_is_utf8()),
-      asked_(found_out.has_value()),
-      pixels_(found_out ? std::move(*found_out) : nullptr) {}
-
-TerminalDisplay::~TerminalDisplay() = default;
+      asked_(found_out.has_value()) {
+  if (found_out && *found_out) pixels_.emplace(std::move(**found_out));
+}
 
 void TerminalDisplay::clear_text_screen() {
-  screen_->take_and_clear();
+  screen_.take_and_clear();
 }
 
 void TerminalDisplay::enter_graphics_mode() {
   if (in_graphics_mode_) return;
   // Raw from here on, so that the page is not disturbed by echoed keys.
   (void)reader_.make_raw();
-  screen_->take_and_clear();
-  screen_->hide_cursor();
-  if (!utf8_) screen_->write(screen_->description().enable_line_drawing());
+  screen_.take_and_clear();
+  screen_.hide_cursor();
+  if (!utf8_) screen_.write(screen_.description().enable_line_drawing());
   in_graphics_mode_ = true;
   drawn_.reset();
   if (asked_) return;
@@ -83,7 +82,15 @@ void TerminalDisplay::enter_graphics_mode() {
   // On the run's screen, so that a terminal that shows what it does not understand of
   // the question shows it there, where the page is drawn over it.
   asked_ = true;
-  pixels_ = TerminalPixels::open(*screen_, reader_, graphics_, std::nullopt);
+  open_pixels(std::nullopt);
+}
+
+void TerminalDisplay::open_pixels(const std::optional<TmuxPane>& pane) {
+  pixels_.reset();
+  if (std::optional<TerminalPixels> opened =
+          TerminalPixels::open(screen_, reader_, graphics_, pane)) {
+    pixels_.emplace(std::move(*opened));
+  }
 }
 
 void TerminalDisplay::find_out_pixels_when_answered() {
@@ -92,7 +99,7 @@ void TerminalDisplay::find_out_pixels_when_answered() {
   if (!answer.done) return;
   asking_tmux_ = false;
   asked_ = true;
-  pixels_ = TerminalPixels::open(*screen_, reader_, graphics_, answer.pane);
+  open_pixels(answer.pane);
   if (pixels_) drawn_.reset();
 }
 
@@ -119,12 +126,12 @@ void TerminalDisplay::draw(const Raster& raster, bool resized) {
 }
 
 void TerminalDisplay::draw_as_cells(const Raster& raster) {
-  const auto [rows, columns] = rows_and_columns(screen_->size());
-  const DescribedTerminal terminal(screen_->description(), utf8_);
-  std::string frame = screen_->description().clear();
+  const auto [rows, columns] = rows_and_columns(screen_.size());
+  const DescribedTerminal terminal(screen_.description(), utf8_);
+  std::string frame = screen_.description().clear();
   if (frame.empty()) frame = "\x1b[H\x1b[2J";
   frame += draw_cells(read_cells(raster), rows, columns, terminal);
-  screen_->write(frame);
+  screen_.write(frame);
 }
 
 void TerminalDisplay::set_video_mode(const VideoState& /*state*/) {
@@ -133,12 +140,12 @@ void TerminalDisplay::set_video_mode(const VideoState& /*state*/) {
   in_graphics_mode_ = false;
   drawn_.reset();
   showing_pixels_ = false;
-  screen_->give_back();
+  screen_.give_back();
 }
 
 void TerminalDisplay::set_cursor(TextPosition position) {
-  if (in_graphics_mode_ || !screen_->taken()) return;  // no cursor is shown on the page
-  screen_->write(screen_->description().move_to(position.row - 1, position.column - 1));
+  if (in_graphics_mode_ || !screen_.taken()) return;  // no cursor is shown on the page
+  screen_.write(screen_.description().move_to(position.row - 1, position.column - 1));
 }
 
 }  // namespace zant::host

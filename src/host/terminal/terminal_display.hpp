@@ -17,11 +17,10 @@
 // TerminalReader)
 #pragma once
 
-#include <memory>
 #include <optional>
 
-#include "host/posix/tmux_pane_query.hpp"
 #include "host/terminal/terminal_pixels.hpp"
+#include "host/terminal/terminal_reader.hpp"
 #include "host/terminal/terminal_screen.hpp"
 #include "platform/platform.hpp"
 
@@ -29,13 +28,14 @@ namespace zant::host {
 
 class TerminalDisplay final : public VideoService {
  public:
-  // `found_out`: how the terminal shows the page, where it was found out beforehand
-  // (nothing inside for the cells), with `screen` the screen it was asked on. The reader
-  // outlives the display.
-  TerminalDisplay(std::unique_ptr<TerminalScreen> screen, TerminalReader& reader,
-                  TerminalGraphicsSettings graphics,
-                  std::optional<std::unique_ptr<TerminalPixels>> found_out = std::nullopt);
-  ~TerminalDisplay() override;
+  // How the terminal shows the page, when that was found out before the display was made:
+  // its pixels, or nothing for the cells.
+  using FoundOut = std::optional<TerminalPixels>;
+
+  // `found_out`: how the terminal shows the page, where it was found out beforehand, on
+  // `screen`. The screen and the reader outlive the display.
+  TerminalDisplay(TerminalScreen& screen, TerminalReader& reader, TerminalGraphicsSettings graphics,
+                  std::optional<FoundOut> found_out = std::nullopt);
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
@@ -49,16 +49,18 @@ class TerminalDisplay final : public VideoService {
   void draw(const Raster& raster, bool resized);
   // Finds out how the page is shown once tmux has answered, when it had to be asked.
   void find_out_pixels_when_answered();
+  // Asks the terminal, given what tmux said of the pane where it was asked.
+  void open_pixels(const std::optional<TmuxPane>& pane);
   void draw_as_cells(const Raster& raster);
 
-  std::unique_ptr<TerminalScreen> screen_;
+  TerminalScreen& screen_;
   TerminalReader& reader_;
   TerminalGraphicsSettings graphics_;
   bool utf8_ = true;
   bool in_graphics_mode_ = false;
-  bool asked_ = false;                      // whether pixels_ was found out
-  bool asking_tmux_ = false;                // while tmux is asked about the pane
-  std::unique_ptr<TerminalPixels> pixels_;  // when the terminal shows pixels
+  bool asked_ = false;                    // whether pixels_ was found out
+  bool asking_tmux_ = false;              // while tmux is asked about the pane
+  std::optional<TerminalPixels> pixels_;  // when the terminal shows pixels
   bool showing_pixels_ = false;
   std::optional<Raster> drawn_;  // what the terminal shows now
 };

@@ -7,8 +7,6 @@
 // with TerminalKeyboard)
 #pragma once
 
-#include <memory>
-
 #include "host/run/headless_display.hpp"
 #include "host/terminal/terminal_screen.hpp"
 
@@ -16,17 +14,18 @@ namespace zant::host {
 
 class TerminalNoneDisplay final : public HeadlessDisplay {
  public:
-  explicit TerminalNoneDisplay(std::unique_ptr<TerminalScreen> screen)
-      : HeadlessDisplay(Kind::none), screen_(std::move(screen)) {}
+  // The screen outlives the display.
+  explicit TerminalNoneDisplay(TerminalScreen& screen)
+      : HeadlessDisplay(Kind::none), screen_(screen) {}
 
-  void clear_text_screen() override { screen_->take_and_clear(); }
+  void clear_text_screen() override { screen_.take_and_clear(); }
   void set_video_mode(const VideoState& state) override {
     (void)state;
-    screen_->give_back();
+    screen_.give_back();
   }
 
  private:
-  std::unique_ptr<TerminalScreen> screen_;
+  TerminalScreen& screen_;
 };
 
 }  // namespace zant::host

@@ -62,33 +62,32 @@ bool TerminalPixels::needs_tmux_pane(const TerminalGraphicsSettings& settings) {
   return settings.choice != GraphicsChoice::cells && settings.multiplexer == Multiplexer::tmux;
 }
 
-std::unique_ptr<TerminalPixels> TerminalPixels::open(TerminalScreen& screen, TerminalReader& reader,
-                                                     const TerminalGraphicsSettings& settings,
-                                                     const std::optional<TmuxPane>& pane) {
-  if (settings.choice == GraphicsChoice::cells) return nullptr;
+std::optional<TerminalPixels> TerminalPixels::open(TerminalScreen& screen, TerminalReader& reader,
+                                                   const TerminalGraphicsSettings& settings,
+                                                   const std::optional<TmuxPane>& pane) {
+  if (settings.choice == GraphicsChoice::cells) return std::nullopt;
   bool answers_come_back = true;
   const std::optional<Route> route = route_for(settings, pane, answers_come_back);
-  if (!route) return nullptr;
+  if (!route) return std::nullopt;
   const WindowSize window = screen.size();
   TerminalReplies answers;
   // A forced choice needs the terminal's answers only for the size of its cells.
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
-    if (!answers_come_back) return nullptr;
+    if (!answers_come_back) return std::nullopt;
     answers = ask_graphics_question(reader, route->through_tmux).replies;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
-  if (!protocol) return nullptr;
+  if (!protocol) return std::nullopt;
   // Through tmux, CSI 14 t is answered for the whole outer terminal, not for the pane.
   const std::optional<PixelSize> cell =
       cell_size_of(window, route->through_tmux ? std::nullopt : answers.text_area);
-  if (!cell) return nullptr;
-  return std::make_unique<TerminalPixels>(screen, *protocol, answers, *cell, settings.shape,
-                                          *route);
+  if (!cell) return std::nullopt;
+  return TerminalPixels(screen, *protocol, answers, *cell, settings.shape, *route);
 }
 
-std::unique_ptr<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
-                                                         TerminalReader& reader,
-                                                         const TerminalGraphicsSettings& settings) {
+std::optional<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
+                                                       TerminalReader& reader,
+                                                       const TerminalGraphicsSettings& settings) {
   std::optional<TmuxPane> pane;
   if (needs_tmux_pane(settings)) pane = ask_tmux_about_pane(settings.tmux_pane);
   return open(screen, reader, settings, pane);
@@ -97,13 +96,13 @@ std::unique_ptr<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
 TerminalPixels::TerminalPixels(TerminalScreen& screen, PixelProtocol protocol,
                                const TerminalReplies& answers, PixelSize cell, PixelShape shape,
                                Route route)
-    : screen_(screen),
+    : screen_(&screen),
       protocol_(protocol),
       answers_(answers),
       cell_(cell),
       shape_(shape),
       route_(std::move(route)) {
-  screen_.keep_graphics_exit(for_terminal(
+  screen_->keep_graphics_exit(for_terminal(
       protocol_ == PixelProtocol::kitty ? kitty_delete_image() : std::string(kSixelFromCursor)));
 }
 
@@ -132,7 +131,7 @@ std::string TerminalPixels::image_bytes(const Raster& page, const PagePlacement&
 }
 
 bool TerminalPixels::draw(const Raster& page, bool resized) {
-  const WindowSize window = screen_.size();
+  const WindowSize window = screen_->size();
   // A font changed with the size: the window's pixels say so, where it gives them.
   if (const auto cell = cell_size_of(window, std::nullopt); cell && has_pixels(window)) {
     cell_ = *cell;
@@ -147,12 +146,12 @@ bool TerminalPixels::draw(const Raster& page, bool resized) {
   if (!placement) return false;
   const std::string image = image_bytes(page, *placement);
   if (image.empty()) return false;
-  screen_.write(screen_.clear_bytes() + for_terminal(image));
+  screen_->write(screen_->clear_bytes() + for_terminal(image));
   return true;
 }
 
 void TerminalPixels::take_away() {
-  if (protocol_ == PixelProtocol::kitty) screen_.write(for_terminal(kitty_delete_image()));
+  if (protocol_ == PixelProtocol::kitty) screen_->write(for_terminal(kitty_delete_image()));
 }
 
 }  // namespace zant::host

@@ -17,7 +17,6 @@
 // [ ] the cells (TerminalDisplay)   Pairs with TerminalDisplay, TerminalScreen.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,18 +53,17 @@ class TerminalPixels {
   // Nothing when the page is to be shown as cells. `pane`: what tmux said about the
   // program's pane, where it runs inside tmux (nothing when tmux did not answer). The
   // terminal is asked through `reader`.
-  static std::unique_ptr<TerminalPixels> open(TerminalScreen& screen, TerminalReader& reader,
-                                              const TerminalGraphicsSettings& settings,
-                                              const std::optional<TmuxPane>& pane);
+  static std::optional<TerminalPixels> open(TerminalScreen& screen, TerminalReader& reader,
+                                            const TerminalGraphicsSettings& settings,
+                                            const std::optional<TmuxPane>& pane);
   // open(), after asking tmux about the pane first and waiting for its answer, where
   // the program runs inside tmux.
-  static std::unique_ptr<TerminalPixels> find_out(TerminalScreen& screen, TerminalReader& reader,
-                                                  const TerminalGraphicsSettings& settings);
+  static std::optional<TerminalPixels> find_out(TerminalScreen& screen, TerminalReader& reader,
+                                                const TerminalGraphicsSettings& settings);
 
+  // The screen outlives the pixels.
   TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalReplies& answers,
                  PixelSize cell, PixelShape shape, Route route);
-  TerminalPixels(const TerminalPixels&) = delete;
-  TerminalPixels& operator=(const TerminalPixels&) = delete;
 
   PixelProtocol protocol() const { return protocol_; }
   // Clears the screen and draws the page; false, with nothing written, when it does not
@@ -78,7 +76,7 @@ class TerminalPixels {
   std::string for_terminal(std::string bytes) const;
   std::string image_bytes(const Raster& page, const PagePlacement& placement) const;
 
-  TerminalScreen& screen_;
+  TerminalScreen* screen_;
   PixelProtocol protocol_;
   TerminalReplies answers_;
   PixelSize cell_;

@@ -183,9 +183,12 @@ bool TerminalReader::take_resize() {
 }
 
 bool TerminalReader::ask_tmux_about_pane(const std::optional<std::string>& pane_id) {
-  tmux_query_ = TmuxPaneQuery::start(pane_id);
+  tmux_query_.reset();
+  if (std::optional<TmuxPaneQuery> started = TmuxPaneQuery::start(pane_id)) {
+    tmux_query_.emplace(std::move(*started));
+  }
   watching_tmux_ = false;
-  return tmux_query_ != nullptr;
+  return tmux_query_.has_value();
 }
 
 TmuxPaneAnswer TerminalReader::tmux_pane_answer() {

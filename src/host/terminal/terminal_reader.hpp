@@ -28,7 +28,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,7 +122,7 @@ class TerminalReader {
   int silent_ms_ = 0;         // how long the decoder has held a key with nothing more coming
   DeadlineClock::time_point last_byte_at_{};  // when the terminal's last byte was read
   bool resized_ = false;                      // a resize notice came while looking for keys
-  std::unique_ptr<TmuxPaneQuery> tmux_query_;
+  std::optional<TmuxPaneQuery> tmux_query_;
   bool watching_tmux_ = false;  // the next look for keys ends when tmux says more
 };
 

@@ -18,8 +18,7 @@ constexpr std::string_view kErase = "\x1b[2J";
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(int fd, std::unique_ptr<const TerminalDescription> description,
-                               ConsoleReplay* replay)
+TerminalScreen::TerminalScreen(int fd, TerminalDescription description, ConsoleReplay* replay)
     : fd_(fd), description_(std::move(description)), replay_(replay) {}
 
 TerminalScreen::~TerminalScreen() {
@@ -38,11 +37,11 @@ WindowSize TerminalScreen::size() const {
 
 void TerminalScreen::keep_exit() const {
   std::string exit_bytes = graphics_exit_;
-  if (cursor_hidden_) exit_bytes += description_->show_cursor();
-  exit_bytes += description_->leave_alternate_screen();
+  if (cursor_hidden_) exit_bytes += description_.show_cursor();
+  exit_bytes += description_.leave_alternate_screen();
   signal_guard::keep_screen_exit(fd_, exit_bytes);
-  std::string return_bytes = description_->enter_alternate_screen();
-  if (cursor_hidden_) return_bytes += description_->hide_cursor();
+  std::string return_bytes = description_.enter_alternate_screen();
+  if (cursor_hidden_) return_bytes += description_.hide_cursor();
   signal_guard::keep_screen_return(fd_, return_bytes);
 }
 
@@ -52,13 +51,13 @@ void TerminalScreen::take_and_clear() {
     taken_ = true;
     if (replay_) replay_->start_keeping();
     keep_exit();
-    write(description_->enter_alternate_screen());
+    write(description_.enter_alternate_screen());
   }
   clear();
 }
 
 std::string TerminalScreen::clear_bytes() const {
-  const std::string& clear = description_->clear();
+  const std::string& clear = description_.clear();
   return clear.empty() ? std::string(kHome) + std::string(kErase) : clear;
 }
 
@@ -72,27 +71,27 @@ void TerminalScreen::keep_graphics_exit(std::string bytes) {
 }
 
 void TerminalScreen::hide_cursor() {
-  if (cursor_hidden_ || description_->hide_cursor().empty()) return;
+  if (cursor_hidden_ || description_.hide_cursor().empty()) return;
   cursor_hidden_ = true;
   keep_exit();
-  write(description_->hide_cursor());
+  write(description_.hide_cursor());
 }
 
 void TerminalScreen::show_cursor() {
   if (!cursor_hidden_) return;
   cursor_hidden_ = false;
   if (taken_) keep_exit();
-  write(description_->show_cursor());
+  write(description_.show_cursor());
 }
 
 void TerminalScreen::give_back() {
   if (!taken_) return;
   write(graphics_exit_);
   show_cursor();
-  if (description_->leave_alternate_screen().empty()) {
+  if (description_.leave_alternate_screen().empty()) {
     clear();
   } else {
-    write(description_->leave_alternate_screen());
+    write(description_.leave_alternate_screen());
   }
   taken_ = false;
   signal_guard::forget_screen_exit();

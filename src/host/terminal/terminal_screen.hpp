@@ -14,7 +14,6 @@
 // Pairs with TerminalDisplay and TerminalNoneDisplay.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,8 +26,7 @@ namespace zant::host {
 class TerminalScreen {
  public:
   // The screen of the terminal on `fd`; the replay, where there is one, outlives it.
-  TerminalScreen(int fd, std::unique_ptr<const TerminalDescription> description,
-                 ConsoleReplay* replay);
+  TerminalScreen(int fd, TerminalDescription description, ConsoleReplay* replay);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -52,7 +50,7 @@ class TerminalScreen {
 
   bool taken() const { return taken_; }
   void write(std::string_view bytes) const;
-  const TerminalDescription& description() const { return *description_; }
+  const TerminalDescription& description() const { return description_; }
   // The terminal's rows, columns and pixels now (TIOCGWINSZ); zeros where it does not say.
   WindowSize size() const;
 
@@ -61,7 +59,7 @@ class TerminalScreen {
   void clear() const;
 
   int fd_;
-  std::unique_ptr<const TerminalDescription> description_;
+  TerminalDescription description_;
   ConsoleReplay* replay_;
   bool taken_ = false;
   bool cursor_hidden_ = false;

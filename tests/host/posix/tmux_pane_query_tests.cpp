@@ -16,8 +16,8 @@ using testing::FakeTmux;
 // descriptor becomes readable when it has, and the answer is its line.
 TEST_F(FakeTmux, AnswersComeWithoutWaitingForThem) {
   answer_with("sleep 0.2; echo '1 1 1 1 5 6'");
-  const auto query = TmuxPaneQuery::start(std::string("%1"));
-  ASSERT_NE(query, nullptr);
+  auto query = TmuxPaneQuery::start(std::string("%1"));
+  ASSERT_TRUE(query.has_value());
   EXPECT_FALSE(query->answer_if_done().done) << "tmux is still answering";
   pollfd watch{query->fd(), POLLIN, 0};
   ASSERT_EQ(poll(&watch, 1, 5000), 1);

@@ -67,7 +67,7 @@ TEST_F(TerminalDescriptionTest, PaddedTerminalsWriteNoPadding) {
   for (const char* type : {"vt100", "vt102"}) {
     const auto loaded = TerminalDescription::load(std::string(type), slave_);
     if (!loaded.ok()) GTEST_SKIP() << "skipped: no " << type << " in the terminal database";
-    const TerminalDescription& d = *loaded.value();
+    const TerminalDescription& d = loaded.value();
     EXPECT_FALSE(d.fallback_from().has_value()) << type;
     const std::string written[] = {d.enter_alternate_screen(),
                                    d.leave_alternate_screen(),
@@ -91,13 +91,13 @@ TEST_F(TerminalDescriptionTest, PaddedTerminalsWriteNoPadding) {
 TEST_F(TerminalDescriptionTest, TheNoteShowsAnUnknownTypeVisibly) {
   const auto loaded = TerminalDescription::load(std::string("x\x1b]0;PWNED\a"), slave_);
   ASSERT_TRUE(loaded.ok());
-  const auto note = loaded.value()->fallback_note();
+  const auto note = loaded.value().fallback_note();
   ASSERT_TRUE(note.has_value());
   EXPECT_NE(note->find("'x^[]0;PWNED^G'"), std::string::npos) << *note;
   for (const char ch : *note) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << *note;
   const auto known = TerminalDescription::load(std::string("xterm"), slave_);
   ASSERT_TRUE(known.ok());
-  EXPECT_FALSE(known.value()->fallback_note().has_value());
+  EXPECT_FALSE(known.value().fallback_note().has_value());
 }
 
 }  // namespace
