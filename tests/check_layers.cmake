@@ -9,7 +9,11 @@
 # No core file, and no file of the pure rooms (keys, page, vt, window), includes a header
 # of the machine: the operating system, a terminal or window library, or the C standard
 # I/O and time facilities. Quoted includes must name their folder, so that each can be
-# checked.
+# checked. The environment and the locale are read and set (getenv, setenv, unsetenv,
+# putenv, setlocale) only where the process is set up and where the program's
+# environment is read: the operating systems' rooms (posix, windows, web), the entries
+# (the files in host/ itself) and the options (host/run/options.cpp); as ScummVM's
+# forbidden.h poisons them, no other file calls them.
 #
 # Run with -DSOURCE_DIR=<tree holding src/>.
 cmake_policy(VERSION 3.25)
@@ -23,6 +27,12 @@ set(machine_headers
     "<(unistd|fcntl|termios|poll|signal|dlfcn|curses|ncurses|term|SDL|X11|windows|winsock|sys/)[^>]*>")
 set(forbidden_system_headers
     "<(unistd|fcntl|termios|poll|signal|dlfcn|curses|ncurses|term|SDL|X11|png|zlib|windows|winsock|cstdio|stdio|ctime|time|sys/)[^>]*>")
+
+# The calls that read or set the environment or the locale, and where they may stand.
+set(environment_calls
+    "(^|[^A-Za-z0-9_])(getenv|secure_getenv|setenv|unsetenv|putenv|setlocale)[ \t]*\\(")
+set(environment_rooms posix windows web entry)
+set(environment_files run/options.cpp)
 
 set(violations "")
 macro(report file line why)
@@ -111,10 +121,27 @@ function(check_host_include file line included)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
+# A file that reads or sets the environment or the locale where it may not; `where` says
+# where it may.
+function(check_environment_calls file where)
+  file(STRINGS ${file} calls REGEX "${environment_calls}")
+  foreach(line IN LISTS calls)
+    if(NOT line MATCHES "^[ \t]*//")
+      string(STRIP "${line}" shown)
+      report(${file} "${shown}" "${where}")
+    endif()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
 function(check_host_file file)
   file(RELATIVE_PATH inside ${SOURCE_DIR}/src/host ${file})
   room_of(${inside} room)
   rank_of(${room} rank)
+  if(NOT room IN_LIST environment_rooms AND NOT inside IN_LIST environment_files)
+    check_environment_calls(${file}
+        "only the operating systems' rooms, the entries and the options touch the environment or the locale")
+  endif()
   if(rank LESS 0)
     report(${file} "(file)" "src/host/${room} is none of the host's rooms")
   elseif(room IN_LIST pure_rooms)
@@ -132,6 +159,7 @@ foreach(layer IN LISTS core_layers)
   foreach(file IN LISTS files)
     check_includes(${file} check_core_include "${forbidden_system_headers}"
                    "the core includes no header of the machine")
+    check_environment_calls(${file} "the core reads the environment through the door")
   endforeach()
 endforeach()
 file(GLOB_RECURSE files ${SOURCE_DIR}/src/host/*.hpp ${SOURCE_DIR}/src/host/*.cpp

@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 
 #include "host/entry.hpp"
 #include "host/posix/linux_os.hpp"
@@ -133,7 +132,8 @@ Result<OnTerminal<Display>> on_terminal(const HostOptions& options, ControllingT
 HostDevices page_on_terminal(const HostOptions& options, ControllingTerminal& terminal,
                              OnTerminal<TerminalDisplay> made,
                              std::optional<TerminalDisplay::FoundOut> found_out) {
-  made.back_end->make_display(terminal.reader(), graphics_settings(options), std::move(found_out));
+  made.back_end->make_display(terminal.reader(), graphics_settings(options),
+                              take_up_character_locale(), std::move(found_out));
   return HostDevices{.back_end = std::move(made.back_end), .notes = std::move(made.notes)};
 }
 
@@ -226,9 +226,7 @@ void prepare_process() {
 }
 
 std::optional<std::string> process_environment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return environment_value(name);
 }
 
 bool write_process_output(std::string_view text) {

@@ -1,9 +1,5 @@
 #include "host/terminal/terminal_display.hpp"
 
-#include <langinfo.h>
-
-#include <clocale>
-#include <cstring>
 #include <string>
 
 #include "host/vt/cell_drawing.hpp"
@@ -11,14 +7,6 @@
 namespace zant::host {
 
 namespace {
-
-bool locale_is_utf8() {
-  // Characters go out in the encoding of the user's locale, which a program has to
-  // take up itself.
-  (void)std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
 
 // The terminal's rows and columns, or 25 x 80 when it does not say.
 std::pair<int, int> rows_and_columns(const WindowSize& size) {
@@ -49,12 +37,12 @@ class DescribedTerminal final : public CellTerminal {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(TerminalScreen& screen, TerminalReader& reader,
-                                 TerminalGraphicsSettings graphics,
+                                 TerminalGraphicsSettings graphics, bool utf8,
                                  std::optional<FoundOut> found_out)
     : screen_(screen),
       reader_(reader),
       graphics_(std::move(graphics)),
-      utf8_(locale_is_utf8()),
+      utf8_(utf8),
       asked_(found_out.has_value()) {
   if (found_out && *found_out) pixels_.emplace(std::move(**found_out));
 }

@@ -32,10 +32,12 @@ class TerminalDisplay final : public VideoService {
   // its pixels, or nothing for the cells.
   using FoundOut = std::optional<TerminalPixels>;
 
-  // `found_out`: how the terminal shows the page, where it was found out beforehand, on
-  // `screen`. The screen and the reader outlive the display.
+  // `utf8`: the user's locale writes its characters in UTF-8 (else the cells' lines are
+  // drawn with the terminal's line-drawing set). `found_out`: how the terminal shows the
+  // page, where it was found out beforehand, on `screen`. The screen and the reader
+  // outlive the display.
   TerminalDisplay(TerminalScreen& screen, TerminalReader& reader, TerminalGraphicsSettings graphics,
-                  std::optional<FoundOut> found_out = std::nullopt);
+                  bool utf8, std::optional<FoundOut> found_out = std::nullopt);
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
