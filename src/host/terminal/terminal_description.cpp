@@ -53,6 +53,37 @@ std::size_t padding_length(std::string_view text) {
   return at < text.size() && text[at] == '>' ? at + 1 : 0;
 }
 
+// The length of the well-formed UTF-8 character of two to four bytes at the start of
+// `text`, with its code point; 0 when none starts there (an ASCII byte, a byte that
+// begins no character, a character cut short, overlong or beyond U+10FFFF, a surrogate).
+std::size_t utf8_character_length(std::string_view text, char32_t& code) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) second_low = 0xA0;   // no overlong form
+    if (lead == 0xED) second_high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) second_low = 0x90;   // no overlong form
+    if (lead == 0xF4) second_high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < second_low || byte(1) > second_high) return 0;
+  code = lead & (0x7Fu >> length);
+  for (std::size_t at = 1; at < length; ++at) {
+    if ((byte(at) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at) & 0x3Fu);
+  }
+  return length;
+}
+
 // The loaded description, freed on every way out.
 class LoadedTerminal {
  public:
@@ -87,25 +118,35 @@ std::string without_padding(std::string_view text) {
 
 std::string visible_text(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [](std::string& shown, char32_t code) {
+    shown += "\\x";
+    shown += kHex[(code >> 4) & 0xF];
+    shown += kHex[code & 0xF];
+  };
   std::string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    // The 8-bit controls (CSI as 0x9B among them), alone or in UTF-8, which a terminal
-    // may obey.
-    const bool utf8_control = byte == 0xC2 && i + 1 < text.size() &&
-                              static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                              static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (utf8_control) byte = static_cast<unsigned char>(text[++i]);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    char32_t code = 0;
+    if (const std::size_t length = utf8_character_length(text.substr(i), code); length > 0) {
+      // A whole character stays as it is, but for the 8-bit controls in UTF-8 (CSI as
+      // U+009B among them), which a terminal may obey.
+      if (code < 0xA0) {
+        hex(shown, code);
+      } else {
+        shown.append(text.substr(i, length));
+      }
+      i += length;
+      continue;
+    }
     if (byte < 0x20 || byte == 0x7F) {
       shown += '^';
       shown += static_cast<char>(byte ^ 0x40);
     } else if (byte >= 0x80 && byte < 0xA0) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
+      hex(shown, byte);  // an 8-bit control alone
     } else {
       shown += static_cast<char>(byte);
     }
+    ++i;
   }
   return shown;
 }

@@ -27,8 +27,8 @@ namespace zant::host {
 // taken out, the rest as it was.
 std::string without_padding(std::string_view text);
 // Text from outside (an environment variable) to be shown on a terminal: its control
-// characters made visible, as ^[ for ESC and \x9b for the 8-bit ones, so that none of
-// them acts.
+// characters made visible, as ^[ for ESC and \x9b for the 8-bit ones (alone or in UTF-8),
+// so that none of them acts; every other character of well-formed UTF-8 stays whole.
 std::string visible_text(std::string_view text);
 
 class TerminalDescription {

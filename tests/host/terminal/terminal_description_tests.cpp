@@ -32,8 +32,9 @@ TEST(TerminalDescription, PaddingIsTakenOut) {
   for (const TextCase& c : cases) EXPECT_EQ(without_padding(c.text), c.expected) << c.what;
 }
 
-// A value from outside acts on no terminal when shown. A wrong note sets the
-// terminal's title or moves its cursor.
+// A value from outside acts on no terminal when shown, and its characters stay whole. A
+// wrong note sets the terminal's title or moves its cursor, or breaks a character whose
+// UTF-8 holds a byte of the 8-bit controls' range, showing half of it and an escape.
 TEST(TerminalDescription, TextFromOutsideIsShownWithItsControlsVisible) {
   const TextCase cases[] = {
       {"xterm-kitty", "xterm-kitty", "a plain type"},
@@ -46,6 +47,24 @@ TEST(TerminalDescription, TextFromOutsideIsShownWithItsControlsVisible) {
        "2J",
        "a\\x9b2J", "an 8-bit CSI alone"},
       {"caf\xc3\xa9", "caf\xc3\xa9", "UTF-8 text stays"},
+      {"\xc3\x82\xe2\x80\xa6", "\xc3\x82\xe2\x80\xa6",
+       "\"\xc3\x82\xe2\x80\xa6\": bytes 0x82 and 0x80 inside"},
+      {"a\xc2\xa0"
+       "b",
+       "a\xc2\xa0"
+       "b",
+       "a no-break space"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "a character of four bytes, 0x9f and 0x80 inside"},
+      {"a\x85"
+       "b",
+       "a\\x85"
+       "b",
+       "a lone byte of the 8-bit controls' range"},
+      {"\xe2\x80"
+       "x",
+       "\xe2\\x80"
+       "x",
+       "a character cut short: its control-range byte escaped"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(visible_text(c.text), c.expected) << c.what;
 }
