@@ -3,14 +3,14 @@
 one run in xterm as a VT340 on the X server on $DISPLAY:
 
   1. from the start of the process to the whole page shown, with the cells
-     (ZANT_GRAPHICS=cells) and then with sixel (ZANT_GRAPHICS auto: the question asked
-     and answered, the image drawn), both in one fresh xterm, twenty xterms; medians and
+     (ZANT_GRAPHICS=cells) and then with sixel (ZANT_GRAPHICS auto: the query asked
+     and replied to, the image drawn), both in one fresh xterm, twenty xterms; medians and
      their ratio; on a black background (the page's black left to it) and, for ten
      xterms, on xterm's own white one (the page's black drawn);
   2. while the page waits for a key, with either: the wake-ups (context switches) and the
      processor time of the process over ten seconds;
   3. the program's own share: from its start to the last byte of the page on a
-     pseudo-terminal that answers the question at once as xterm does, auto against cells
+     pseudo-terminal that replies to the query at once as xterm does, auto against cells
      (no terminal drawing counted).
 
 Targets: 1. the pixels within 1.5 x the cells' time on black; 2. no wake-up, no
@@ -212,7 +212,7 @@ XTERM_ANSWER = (b"\x1b[?2;0;1000;1000S\x1b]11;rgb:0000/0000/0000\x1b\\"
 
 def own_time_ms(binary, mode):
     """Milliseconds from the start to the page's last byte on a pseudo-terminal of xterm's
-    size that answers the question as xterm does, at once."""
+    size that replies to the query as xterm does, at once."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 724, 524))
     env = {k: v for k, v in os.environ.items()
@@ -226,12 +226,12 @@ def own_time_ms(binary, mode):
                                start_new_session=True,
                                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     os.close(slave)
-    out, answered, took = b"", False, None
+    out, replied, took = b"", False, None
     while took is None and select.select([master], [], [], 5)[0]:
         out += os.read(master, 65536)
-        if not answered and out.endswith(b"\x1b[c"):
+        if not replied and out.endswith(b"\x1b[c"):
             os.write(master, XTERM_ANSWER)
-            answered = True
+            replied = True
         if out.endswith(last):
             took = (time.monotonic() - started) * 1000
     os.write(master, b"x")
@@ -277,7 +277,7 @@ def main():
     ratio = sixel / cells
     print("xterm -ti vt340, %d x %d cells, %d fresh xterms, the cells then sixel in each"
           % (COLUMNS, ROWS, RUNS))
-    print("start to page shown, sixel (asked, answered, drawn): median %.1f ms "
+    print("start to page shown, sixel (asked, replied to, drawn): median %.1f ms "
           "(min %.1f, max %.1f)" % (sixel, min(times["auto"]), max(times["auto"])))
     print("start to page shown, cells (ZANT_GRAPHICS=cells):    median %.1f ms "
           "(min %.1f, max %.1f)" % (cells, min(times["cells"]), max(times["cells"])))
@@ -286,7 +286,7 @@ def main():
     white_cells = statistics.median(on_white["cells"])
     print("on xterm's white, %d xterms: sixel %.1f ms, cells %.1f ms, ratio %.2f"
           % (RUNS // 2, white_sixel, white_cells, white_sixel / white_cells))
-    print("the program's own, to the page's last byte (a pseudo-terminal answering at once):"
+    print("the program's own, to the page's last byte (a pseudo-terminal replying at once):"
           " sixel %.1f ms, cells %.1f ms" % (own["auto"], own["cells"]))
     for mode, name in (("auto", "sixel"), ("cells", "cells")):
         switches, cpu_ms = costs[mode]

@@ -30,7 +30,7 @@
 #include "host/terminal/terminal_description.hpp"
 #include "host/terminal/terminal_display.hpp"
 #include "host/terminal/terminal_keyboard.hpp"
-#include "host/terminal/terminal_none_display.hpp"
+#include "host/terminal/terminal_text_display.hpp"
 
 namespace zant::host {
 
@@ -39,27 +39,27 @@ namespace {
 // The console text written again once the run's screen on the terminal is left, and
 // kept where the signal guard can write it after a fatal signal; the same for standard
 // error's reports where standard error is a terminal, whose screen the run hides too.
-ConsoleReplay console_replay() {
+ConsoleTranscript console_transcript() {
   const bool errors_on_terminal = isatty(STDERR_FILENO) == 1;
-  ConsoleReplay replay([](std::string_view text) { (void)write_process_output(text); },
-                       errors_on_terminal
-                           ? std::function<void(std::string_view)>(&write_process_error)
-                           : std::function<void(std::string_view)>());
-  replay.watch([](std::string_view kept) {
+  ConsoleTranscript transcript([](std::string_view text) { (void)write_process_output(text); },
+                               errors_on_terminal
+                                   ? std::function<void(std::string_view)>(&write_process_error)
+                                   : std::function<void(std::string_view)>());
+  transcript.watch([](std::string_view kept) {
     if (kept.empty()) {
       signal_guard::forget_console_text();
     } else {
       signal_guard::keep_console_text(STDOUT_FILENO, kept);
     }
   });
-  replay.watch_diagnostics([](std::string_view kept) {
+  transcript.watch_diagnostics([](std::string_view kept) {
     if (kept.empty()) {
       signal_guard::forget_diagnostic_text();
     } else {
       signal_guard::keep_diagnostic_text(STDERR_FILENO, kept);
     }
   });
-  return replay;
+  return transcript;
 }
 
 // What the terminal database says of the controlling terminal.
@@ -124,7 +124,7 @@ Result<OnTerminal<Display>> on_terminal(const HostOptions& options, ControllingT
   if (!described.ok()) return Failure{described.reason()};
   std::vector<std::string> notes = notes_of(described.value());
   return OnTerminal<Display>{std::make_unique<TerminalBackEnd<Display>>(
-                                 *terminal, std::move(described.value()), console_replay()),
+                                 *terminal, std::move(described.value()), console_transcript()),
                              std::move(notes)};
 }
 
@@ -148,8 +148,8 @@ HostDevices none_display(const HostOptions& options, ControllingTerminal* termin
   if (terminal == nullptr || isatty(STDOUT_FILENO) != 1) {
     return headless(HeadlessDisplay::Kind::none, terminal);
   }
-  Result<OnTerminal<TerminalNoneDisplay>> made =
-      on_terminal<TerminalNoneDisplay>(options, terminal);
+  Result<OnTerminal<TerminalTextDisplay>> made =
+      on_terminal<TerminalTextDisplay>(options, terminal);
   if (!made.ok()) return headless(HeadlessDisplay::Kind::none, terminal);
   made.value().back_end->make_display();
   return HostDevices{.back_end = std::move(made.value().back_end),
@@ -172,7 +172,7 @@ Result<HostDevices> window(const HostOptions& options, ControllingTerminal* term
 }
 
 // A terminal on a desktop: the page is shown where the user typed when the terminal
-// draws its pixels (by its answer, or as ZANT_GRAPHICS forces them), else in the window,
+// draws its pixels (by its reply, or as ZANT_GRAPHICS forces them), else in the window,
 // else as the terminal's cells. The terminal is asked on the run's screen, so that one
 // that shows what it does not understand shows it there; the screen is given back, and
 // the terminal's settings, before a window opens.

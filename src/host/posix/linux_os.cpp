@@ -94,7 +94,7 @@ void LinuxOperatingSystem::write_diagnostic(std::string_view bytes) {
 
 bool LinuxOperatingSystem::prepare_x87_setup(bool /*emulation*/) {
   // The emulation and the hardware are one and the same here.
-  return set_up_x87_setup();
+  return set_up_x87();
 }
 
 void LinuxOperatingSystem::pause_before_key_prompt() {

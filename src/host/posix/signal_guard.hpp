@@ -4,7 +4,7 @@
 //
 // This is the one place of process-wide state in zant. A signal handler can reach
 // nothing else, so the terminal's owners (TerminalSession, TerminalScreen, the console
-// replay) record here what to undo while they have it changed, and withdraw it once
+// transcript) record here what to undo while they have it changed, and withdraw it once
 // they have undone it themselves. On SIGTERM, SIGHUP, SIGINT or SIGQUIT the handler
 // writes the bytes that give the screen back (leave the alternate screen, show the
 // cursor), writes the kept console text again, puts the saved settings back and ends

@@ -95,16 +95,16 @@ std::optional<TmuxPane> TmuxPaneQuery::finish() {
   return read_tmux_pane(line_);
 }
 
-TmuxPaneAnswer TmuxPaneQuery::answer_if_done() {
-  if (finished_) return TmuxPaneAnswer{.done = true, .pane = std::nullopt};
-  if (!read_available()) return TmuxPaneAnswer{};
-  return TmuxPaneAnswer{.done = true, .pane = finish()};
+TmuxPaneReply TmuxPaneQuery::reply_if_done() {
+  if (finished_) return TmuxPaneReply{.done = true, .pane = std::nullopt};
+  if (!read_available()) return TmuxPaneReply{};
+  return TmuxPaneReply{.done = true, .pane = finish()};
 }
 
-std::optional<TmuxPane> TmuxPaneQuery::wait_for_answer(int bound_ms) {
+std::optional<TmuxPane> TmuxPaneQuery::wait_for_reply(int bound_ms) {
   const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
   for (;;) {
-    if (TmuxPaneAnswer answer = answer_if_done(); answer.done) return answer.pane;
+    if (TmuxPaneReply reply = reply_if_done(); reply.done) return reply.pane;
     const int left_ms = milliseconds_until(deadline);
     if (left_ms <= 0) return std::nullopt;
     pollfd watch{fd_, POLLIN, 0};
@@ -116,7 +116,7 @@ std::optional<TmuxPane> ask_tmux_about_pane(const std::optional<std::string>& pa
                                             int bound_ms) {
   std::optional<TmuxPaneQuery> query = TmuxPaneQuery::start(pane_id);
   if (!query) return std::nullopt;
-  return query->wait_for_answer(bound_ms);
+  return query->wait_for_reply(bound_ms);
 }
 
 }  // namespace zant::host

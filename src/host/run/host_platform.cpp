@@ -9,13 +9,15 @@ HostPlatform::HostPlatform(HostDevices devices, const HostOptions& options)
       back_end_(std::move(devices.back_end)),
       notes_(std::move(devices.notes)) {
   const Platform parts = back_end_->platform();
-  if (ConsoleReplay* replay = back_end_->console_replay()) replaying_.emplace(parts.os, *replay);
+  if (ConsoleTranscript* transcript = back_end_->console_transcript()) {
+    transcribing_.emplace(parts.os, *transcript);
+  }
   if (options.snapshot_path) snapshot_.emplace(parts.video, *options.snapshot_path);
 }
 
 Platform HostPlatform::platform() {
   const Platform parts = back_end_->platform();
-  return Platform{replaying_ ? *replaying_ : parts.os, snapshot_ ? *snapshot_ : parts.video,
+  return Platform{transcribing_ ? *transcribing_ : parts.os, snapshot_ ? *snapshot_ : parts.video,
                   parts.keyboard};
 }
 

@@ -1,6 +1,6 @@
 // The platform of one run of the program, assembled from the devices a host opened:
 // its operating system, one display and the keyboard that goes with it, with the
-// snapshot that the options ask for, and the console replay where the run's screen
+// snapshot that the options ask for, and the console transcript where the run's screen
 // hides the console's text.
 //
 // Implements [x] Platform of a run (wrapping) [ ] devices (each host opens its own)
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run/console_replay.hpp"
+#include "host/run/console_transcript.hpp"
 #include "host/run/options.hpp"
 #include "host/run/snapshot_display.hpp"
 #include "platform/platform.hpp"
@@ -43,7 +43,7 @@ class HostBackEnd {
   virtual Platform platform() = 0;
   // Where its screen hides the console's text (a terminal's alternate screen): what the
   // run writes to the console meanwhile, to be written again after it.
-  virtual ConsoleReplay* console_replay() { return nullptr; }
+  virtual ConsoleTranscript* console_transcript() { return nullptr; }
 };
 
 // What a host opened for one run. The back end refers to the session, which is given
@@ -68,7 +68,7 @@ struct RunEnd {
 };
 
 // Owns the devices of one run; destroying it gives the terminal and the window back, in
-// the order the members are declared in, backwards: the snapshot and the console replay
+// the order the members are declared in, backwards: the snapshot and the console transcript
 // around the back end, the back end (its keyboard, its display, which leaves the window
 // or the run's screen and writes the console's text again, its operating system), and
 // last the session (the terminal's modes).
@@ -79,7 +79,7 @@ class HostPlatform {
   HostPlatform& operator=(const HostPlatform&) = delete;
   ~HostPlatform() = default;
 
-  // The back end's, the operating system through the console replay and the display
+  // The back end's, the operating system through the console transcript and the display
   // through the snapshot where there are these.
   Platform platform();
   // Called once the run is over, with its exit status: writes what the options asked
@@ -91,8 +91,8 @@ class HostPlatform {
  private:
   std::unique_ptr<HostSession> session_;
   std::unique_ptr<HostBackEnd> back_end_;
-  // The back end's operating system with its replay, where it has one.
-  std::optional<ReplayingConsole> replaying_;
+  // The back end's operating system writing its transcript, where it has one.
+  std::optional<TranscribingOperatingSystem> transcribing_;
   // The back end's display, when the options ask for a snapshot.
   std::optional<SnapshotDisplay> snapshot_;
   std::vector<std::string> notes_;

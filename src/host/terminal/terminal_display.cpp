@@ -63,12 +63,12 @@ void TerminalDisplay::enter_graphics_mode() {
   if (asked_) return;
   if (TerminalPixels::needs_tmux_pane(graphics_)) {
     // tmux is asked on its own while the page is shown as cells; the pixels follow once
-    // it has answered (the keyboard's wait ends then).
+    // it has replied (the keyboard's wait ends then).
     asking_tmux_ = reader_.ask_tmux_about_pane(graphics_.tmux_pane);
     if (asking_tmux_) return;
   }
   // On the run's screen, so that a terminal that shows what it does not understand of
-  // the question shows it there, where the page is drawn over it.
+  // the query shows it there, where the page is drawn over it.
   asked_ = true;
   open_pixels(std::nullopt);
 }
@@ -83,11 +83,11 @@ void TerminalDisplay::open_pixels(const std::optional<TmuxPane>& pane) {
 
 void TerminalDisplay::find_out_pixels_when_answered() {
   if (!asking_tmux_) return;
-  const TmuxPaneAnswer answer = reader_.tmux_pane_answer();
-  if (!answer.done) return;
+  const TmuxPaneReply reply = reader_.tmux_pane_reply();
+  if (!reply.done) return;
   asking_tmux_ = false;
   asked_ = true;
-  open_pixels(answer.pane);
+  open_pixels(reply.pane);
   if (pixels_) drawn_.reset();
 }
 

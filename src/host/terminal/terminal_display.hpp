@@ -15,6 +15,10 @@
 // Implements [x] VideoService (a colour display: the defaults' start-up state, kind and
 // equipment byte) [ ] KeyboardService (pairs with TerminalKeyboard on the same
 // TerminalReader)
+// Missing [ ] a resize redrawn while the keys come from a redirected standard input: the
+// run waits in its read of it, so the page is not drawn at the new size until the run
+// ends [ ] a layout of the cells for a terminal narrower than 80 columns: they are cut
+// off at its right edge
 #pragma once
 
 #include <optional>
@@ -49,7 +53,7 @@ class TerminalDisplay final : public VideoService {
 
  private:
   void draw(const Raster& raster, bool resized);
-  // Finds out how the page is shown once tmux has answered, when it had to be asked.
+  // Finds out how the page is shown once tmux has replied, when it had to be asked.
   void find_out_pixels_when_answered();
   // Asks the terminal, given what tmux said of the pane where it was asked.
   void open_pixels(const std::optional<TmuxPane>& pane);

@@ -33,8 +33,8 @@ bool has_pixels(const WindowSize& window) {
 // when the image cannot get there.
 std::optional<TerminalPixels::Route> route_for(const TerminalGraphicsSettings& settings,
                                                const std::optional<TmuxPane>& pane,
-                                               bool& answers_come_back) {
-  answers_come_back = true;
+                                               bool& replies_come_back) {
+  replies_come_back = true;
   switch (settings.multiplexer) {
     case Multiplexer::none:
       return TerminalPixels::Route{};
@@ -42,15 +42,15 @@ std::optional<TerminalPixels::Route> route_for(const TerminalGraphicsSettings& s
       // No tmux here to ask whether anything gets through: only a forced choice goes,
       // in the passthrough of tmux, the multiplexer these terminal types mostly mean.
       if (settings.choice == GraphicsChoice::automatic) return std::nullopt;
-      answers_come_back = false;
+      replies_come_back = false;
       return TerminalPixels::Route{.through_tmux = true, .origin = {}, .tmux_pane = {}};
     case Multiplexer::tmux:
       break;
   }
   if (!pane || !pane->passthrough) return std::nullopt;
-  // The outer terminal's answers go to the pane that is active in the client; another
+  // The outer terminal's replies go to the pane that is active in the client; another
   // pane's shell would read them as typed.
-  answers_come_back = pane->answers_reach_it;
+  replies_come_back = pane->replies_reach_it;
   return TerminalPixels::Route{.through_tmux = true,
                                .origin = {pane->top_cells, pane->left_cells},
                                .tmux_pane = settings.tmux_pane};
@@ -66,23 +66,23 @@ std::optional<TerminalPixels> TerminalPixels::open(TerminalScreen& screen, Termi
                                                    const TerminalGraphicsSettings& settings,
                                                    const std::optional<TmuxPane>& pane) {
   if (settings.choice == GraphicsChoice::cells) return std::nullopt;
-  bool answers_come_back = true;
-  const std::optional<Route> route = route_for(settings, pane, answers_come_back);
+  bool replies_come_back = true;
+  const std::optional<Route> route = route_for(settings, pane, replies_come_back);
   if (!route) return std::nullopt;
   const WindowSize window = screen.size();
-  TerminalReplies answers;
-  // A forced choice needs the terminal's answers only for the size of its cells.
+  TerminalReplies replies;
+  // A forced choice needs the terminal's replies only for the size of its cells.
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
-    if (!answers_come_back) return std::nullopt;
-    answers = ask_graphics_question(reader, route->through_tmux).replies;
+    if (!replies_come_back) return std::nullopt;
+    replies = ask_graphics_query(reader, route->through_tmux).replies;
   }
-  const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, answers);
+  const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, replies);
   if (!protocol) return std::nullopt;
-  // Through tmux, CSI 14 t is answered for the whole outer terminal, not for the pane.
+  // Through tmux, CSI 14 t is replied to for the whole outer terminal, not for the pane.
   const std::optional<PixelSize> cell =
-      cell_size_of(window, route->through_tmux ? std::nullopt : answers.text_area);
+      cell_size_of(window, route->through_tmux ? std::nullopt : replies.text_area);
   if (!cell) return std::nullopt;
-  return TerminalPixels(screen, *protocol, answers, *cell, settings.shape, *route);
+  return TerminalPixels(screen, *protocol, replies, *cell, settings.shape, *route);
 }
 
 std::optional<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
@@ -94,11 +94,11 @@ std::optional<TerminalPixels> TerminalPixels::find_out(TerminalScreen& screen,
 }
 
 TerminalPixels::TerminalPixels(TerminalScreen& screen, PixelProtocol protocol,
-                               const TerminalReplies& answers, PixelSize cell, PixelShape shape,
+                               const TerminalReplies& replies, PixelSize cell, PixelShape shape,
                                Route route)
     : screen_(&screen),
       protocol_(protocol),
-      answers_(answers),
+      replies_(replies),
       cell_(cell),
       shape_(shape),
       route_(std::move(route)) {
@@ -121,7 +121,7 @@ std::string TerminalPixels::image_bytes(const Raster& page, const PagePlacement&
   // The screen was just cleared: where its background is black, the page's black is
   // there already. Not through tmux, whose clearing of the pane need not erase an image.
   const SixelBlack black =
-      answers_.background_black() && !route_.through_tmux ? SixelBlack::left : SixelBlack::drawn;
+      replies_.background_black() && !route_.through_tmux ? SixelBlack::left : SixelBlack::drawn;
   const std::string image = encode_sixel(page, placement.encoded, SixelOrigin::area, black);
   if (placement.from_screen_top_left) {
     return std::string(kSixelFromTopLeft) + image + std::string(kSixelFromCursor) +
@@ -142,7 +142,7 @@ bool TerminalPixels::draw(const Raster& page, bool resized) {
     }
   }
   const std::optional<PagePlacement> placement =
-      place_page(protocol_, window, cell_, answers_, shape_, route_.origin);
+      place_page(protocol_, window, cell_, replies_, shape_, route_.origin);
   if (!placement) return false;
   const std::string image = image_bytes(page, *placement);
   if (image.empty()) return false;

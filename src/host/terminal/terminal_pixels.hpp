@@ -3,7 +3,7 @@
 //
 // open() finds out, once, whether the terminal is to show the page as pixels: by the
 // setting, by what tmux said about the pane where the program runs inside tmux (asked
-// beforehand, see needs_tmux_pane()), and by asking the terminal its graphics question.
+// beforehand, see needs_tmux_pane()), and by asking the terminal its graphics query.
 // It asks nothing when the setting forces cells, when tmux lets no image through, or
 // when a forced sixel or kitty has the window's size in pixels already.
 //
@@ -15,6 +15,8 @@
 //
 // Implements [x] finding out [x] drawing sixel and kitty images, through tmux too
 // [ ] the cells (TerminalDisplay)   Pairs with TerminalDisplay, TerminalScreen.
+// Missing [ ] a stop (SIGTSTP) in the middle of an image: the image's control string is
+// not ended, so that after `fg` its rest shows as text until the page is drawn again
 #pragma once
 
 #include <optional>
@@ -51,18 +53,18 @@ class TerminalPixels {
   // Whether open() must be told about the tmux pane the program runs in.
   static bool needs_tmux_pane(const TerminalGraphicsSettings& settings);
   // Nothing when the page is to be shown as cells. `pane`: what tmux said about the
-  // program's pane, where it runs inside tmux (nothing when tmux did not answer). The
+  // program's pane, where it runs inside tmux (nothing when tmux did not reply). The
   // terminal is asked through `reader`.
   static std::optional<TerminalPixels> open(TerminalScreen& screen, TerminalReader& reader,
                                             const TerminalGraphicsSettings& settings,
                                             const std::optional<TmuxPane>& pane);
-  // open(), after asking tmux about the pane first and waiting for its answer, where
+  // open(), after asking tmux about the pane first and waiting for its reply, where
   // the program runs inside tmux.
   static std::optional<TerminalPixels> find_out(TerminalScreen& screen, TerminalReader& reader,
                                                 const TerminalGraphicsSettings& settings);
 
   // The screen outlives the pixels.
-  TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalReplies& answers,
+  TerminalPixels(TerminalScreen& screen, PixelProtocol protocol, const TerminalReplies& replies,
                  PixelSize cell, PixelShape shape, Route route);
 
   PixelProtocol protocol() const { return protocol_; }
@@ -78,7 +80,7 @@ class TerminalPixels {
 
   TerminalScreen* screen_;
   PixelProtocol protocol_;
-  TerminalReplies answers_;
+  TerminalReplies replies_;
   PixelSize cell_;
   PixelShape shape_;
   Route route_;

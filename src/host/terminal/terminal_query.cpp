@@ -9,10 +9,10 @@
 
 namespace zant::host {
 
-QueryOutcome ask_graphics_question(TerminalReader& reader, bool through_tmux, int bound_ms) {
+QueryOutcome ask_graphics_query(TerminalReader& reader, bool through_tmux, int bound_ms) {
   const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
-  const auto wrapped = [through_tmux](const std::string& question) {
-    return through_tmux ? tmux_passthrough(question) : question;
+  const auto wrapped = [through_tmux](const std::string& query) {
+    return through_tmux ? tmux_passthrough(query) : query;
   };
   QueryOutcome outcome = reader.query(wrapped(graphics_query()), bound_ms);
   if (!outcome.over) return outcome;

@@ -191,12 +191,12 @@ bool TerminalReader::ask_tmux_about_pane(const std::optional<std::string>& pane_
   return tmux_query_.has_value();
 }
 
-TmuxPaneAnswer TerminalReader::tmux_pane_answer() {
-  if (!tmux_query_) return TmuxPaneAnswer{.done = true, .pane = std::nullopt};
-  TmuxPaneAnswer answer = tmux_query_->answer_if_done();
-  watching_tmux_ = !answer.done;
-  if (answer.done) tmux_query_.reset();
-  return answer;
+TmuxPaneReply TerminalReader::tmux_pane_reply() {
+  if (!tmux_query_) return TmuxPaneReply{.done = true, .pane = std::nullopt};
+  TmuxPaneReply reply = tmux_query_->reply_if_done();
+  watching_tmux_ = !reply.done;
+  if (reply.done) tmux_query_.reset();
+  return reply;
 }
 
 void TerminalReader::give_back_keys() {

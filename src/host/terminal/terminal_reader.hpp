@@ -23,6 +23,9 @@
 //
 // Implements [x] the query's replies [x] keys [x] resizes [x] tmux's reply about the pane
 // [ ] raw mode and giving the terminal back (TerminalSession)
+// Missing [ ] replies in 8-bit controls (a terminal told to send them) [ ] keys typed
+// during a query beyond what the terminal's line discipline takes back (4 KB): typed
+// back, the rest are lost
 // Pairs with TerminalKeyboard, TerminalDisplay and the terminal's query.
 #pragma once
 
@@ -90,7 +93,7 @@ class TerminalReader {
   bool ask_tmux_about_pane(const std::optional<std::string>& pane_id);
   // tmux's reply without waiting: not done while tmux is still replying (the next look
   // for keys ends when it says more); done, without a pane, when it failed.
-  TmuxPaneAnswer tmux_pane_answer();
+  TmuxPaneReply tmux_pane_reply();
 
   // Types the keys read and not taken back into the terminal's input, for the shell;
   // before the session gives the settings back.

@@ -18,8 +18,9 @@ constexpr std::string_view kErase = "\x1b[2J";
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(int fd, TerminalDescription description, ConsoleReplay* replay)
-    : fd_(fd), description_(std::move(description)), replay_(replay) {}
+TerminalScreen::TerminalScreen(int fd, TerminalDescription description,
+                               ConsoleTranscript* transcript)
+    : fd_(fd), description_(std::move(description)), transcript_(transcript) {}
 
 TerminalScreen::~TerminalScreen() {
   give_back();
@@ -49,7 +50,7 @@ void TerminalScreen::take_and_clear() {
   if (!taken_) {
     signal_guard::install();
     taken_ = true;
-    if (replay_) replay_->start_keeping();
+    if (transcript_) transcript_->start_keeping();
     keep_exit();
     write(description_.enter_alternate_screen());
   }
@@ -95,7 +96,7 @@ void TerminalScreen::give_back() {
   }
   taken_ = false;
   signal_guard::forget_screen_exit();
-  if (replay_) replay_->replay();
+  if (transcript_) transcript_->write_again();
 }
 
 }  // namespace zant::host

@@ -6,18 +6,18 @@
 // one is cleared, as the PC cleared its screen. Every end leaves it, undoing first what
 // the images changed (their sequences kept by whoever drew them): the user's screen
 // comes back exactly as it was, and the console text that must stay readable is
-// written on it again (the console replay). Until the screen is left, the exit guard
+// written on it again (the console transcript). Until the screen is left, the exit guard
 // knows how to leave it, so that a fatal signal leaves it too.
 //
 // Implements [x] alternate screen, clear, cursor visibility, the images' modes and their
 // undoing
-// Pairs with TerminalDisplay and TerminalNoneDisplay.
+// Pairs with TerminalDisplay and TerminalTextDisplay.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "host/run/console_replay.hpp"
+#include "host/run/console_transcript.hpp"
 #include "host/terminal/terminal_description.hpp"
 #include "host/vt/text_area.hpp"
 
@@ -25,8 +25,8 @@ namespace zant::host {
 
 class TerminalScreen {
  public:
-  // The screen of the terminal on `fd`; the replay, where there is one, outlives it.
-  TerminalScreen(int fd, TerminalDescription description, ConsoleReplay* replay);
+  // The screen of the terminal on `fd`; the transcript, where there is one, outlives it.
+  TerminalScreen(int fd, TerminalDescription description, ConsoleTranscript* transcript);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -37,8 +37,8 @@ class TerminalScreen {
   void hide_cursor();
   void show_cursor();
   // Gives the screen back: the cursor shown, the alternate screen left (or, without
-  // one, the screen cleared, as setting a text mode does), then the console replayed.
-  // Nothing when the screen was not taken.
+  // one, the screen cleared, as setting a text mode does), then the console's transcript written
+  // again. Nothing when the screen was not taken.
   void give_back();
 
   // Sequences that undo what drawing changed besides the text (an image's modes, the
@@ -60,7 +60,7 @@ class TerminalScreen {
 
   int fd_;
   TerminalDescription description_;
-  ConsoleReplay* replay_;
+  ConsoleTranscript* transcript_;
   bool taken_ = false;
   bool cursor_hidden_ = false;
   std::string graphics_exit_;

@@ -11,13 +11,13 @@ namespace zant::host {
 namespace {
 
 // "ESC _ G keys ; message ESC \": the i= key and the message.
-KittyGraphicsAnswer kitty_answer_of(std::string_view reply) {
+KittyGraphicsReply kitty_reply_of(std::string_view reply) {
   const std::string_view body = reply.substr(3, reply.size() - 5);
   const std::size_t semicolon = body.find(';');
   const std::string_view keys = body.substr(0, semicolon);
-  KittyGraphicsAnswer answer;
-  if (semicolon != std::string_view::npos) answer.message = std::string(body.substr(semicolon + 1));
-  answer.ok = answer.message == "OK";
+  KittyGraphicsReply said;
+  if (semicolon != std::string_view::npos) said.message = std::string(body.substr(semicolon + 1));
+  said.ok = said.message == "OK";
   std::size_t at = 0;
   while (at <= keys.size()) {
     const std::size_t comma = std::min(keys.find(',', at), keys.size());
@@ -28,11 +28,11 @@ KittyGraphicsAnswer kitty_answer_of(std::string_view reply) {
         if (ch < '0' || ch > '9') break;
         id = std::min<std::uint64_t>(id * 10 + static_cast<std::uint64_t>(ch - '0'), 0xFFFFFFFFu);
       }
-      answer.image_id = static_cast<std::uint32_t>(id);
+      said.image_id = static_cast<std::uint32_t>(id);
     }
     at = comma + 1;
   }
-  return answer;
+  return said;
 }
 
 constexpr std::string_view kBackgroundPrefix = "\x1b]11;";
@@ -74,7 +74,7 @@ bool TerminalReplies::sixel() const {
 void record_reply(ReplyKind kind, std::string_view reply, TerminalReplies& replies) {
   switch (kind) {
     case ReplyKind::kitty_graphics:
-      replies.kitty_graphics = kitty_answer_of(reply);
+      replies.kitty_graphics = kitty_reply_of(reply);
       return;
     case ReplyKind::device_attributes:
       replies.device_attributes = csi_numbers(reply.substr(3, reply.size() - 4));

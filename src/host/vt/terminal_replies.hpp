@@ -40,11 +40,11 @@ enum class ReplyKind : std::uint8_t {
   background_colour,    // OSC 11 ; rgb:... ST
 };
 
-struct KittyGraphicsAnswer {
+struct KittyGraphicsReply {
   std::uint32_t image_id = 0;  // its i= key; 0 when absent
   bool ok = false;             // the message is "OK"
   std::string message;         // "OK", or an error such as "ENOENT:..."
-  friend bool operator==(const KittyGraphicsAnswer&, const KittyGraphicsAnswer&) = default;
+  friend bool operator==(const KittyGraphicsReply&, const KittyGraphicsReply&) = default;
 };
 
 // A colour as the terminal reports it, each part scaled to 16 bits.
@@ -55,9 +55,9 @@ struct RgbColour {
   friend bool operator==(const RgbColour&, const RgbColour&) = default;
 };
 
-// The latest answer of each kind.
+// The latest reply of each kind.
 struct TerminalReplies {
-  std::optional<KittyGraphicsAnswer> kitty_graphics;
+  std::optional<KittyGraphicsReply> kitty_graphics;
   std::optional<std::vector<int>> device_attributes;  // DA1's list, the class first
   std::optional<PixelSize> sixel_area;                // the sixel graphics size; only when granted
   std::optional<PixelSize> text_area;                 // the text area in pixels
@@ -65,7 +65,7 @@ struct TerminalReplies {
 
   // DA1 lists sixel graphics (4).
   bool sixel() const;
-  // The background was answered, and is black exactly.
+  // The background was reported, and is black exactly.
   bool background_black() const { return background == RgbColour{}; }
 
   friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;

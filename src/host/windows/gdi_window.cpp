@@ -163,8 +163,6 @@ class GdiWindowSession {
     repaint();
   }
 
-  // Handles every message that has come; when none has, waits up to `timeout_ms` for
-  // one and handles what came.
   // Handles the window's messages, waiting until one comes.
   void wait_for_events() { pump(INFINITE); }
   // Handles those that have come, without waiting.
@@ -172,6 +170,8 @@ class GdiWindowSession {
   // No window and no keyboard outside it: nothing can end the wait, so it is slowed.
   void idle() { pump(kIdleSliceMs); }
 
+  // Handles every message that has come; when none has, waits up to `timeout_ms` for
+  // one and handles what came.
   void pump(DWORD timeout_ms) {
     if (dispatch_messages() || timeout_ms == 0) return;
     if (MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms, QS_ALLINPUT) == WAIT_OBJECT_0) {

@@ -24,13 +24,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// How long the question may wait here; the real bound is longer.
+// How long the query may wait here; the real bound is longer.
 constexpr int kBoundMs = 200;
 // How long one look for a key may wait, so that a look with nothing typed ends.
 constexpr int kLookMs = 20;
 
-// A pseudo-terminal: the test is the terminal on the master side, answering and typing;
-// the question and the keyboard share a session on the other side.
+// A pseudo-terminal: the test is the terminal on the master side, replying and typing;
+// the query and the keyboard share a session on the other side.
 // Whether a program may type into its controlling terminal (TIOCSTI): Linux may forbid it
 // to all but the administrator.
 bool may_type_into_terminal() {
@@ -58,13 +58,13 @@ class TerminalQueryTest : public ::testing::Test {
   void type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // The terminal's side: once the question has come, each piece after its pause.
-  void answer_in_pieces(std::vector<std::pair<int, std::string>> pieces) {
+  // The terminal's side: once the query has come, each piece after its pause.
+  void reply_in_pieces(std::vector<std::pair<int, std::string>> pieces) {
     terminal_ = std::thread([this, pieces = std::move(pieces)] {
       pollfd watch{master_, POLLIN, 0};
       (void)poll(&watch, 1, 5000);
-      char question[512];
-      (void)read(master_, question, sizeof question);
+      char query[512];
+      (void)read(master_, query, sizeof query);
       for (const auto& [pause_ms, bytes] : pieces) {
         std::this_thread::sleep_for(milliseconds(pause_ms));
         (void)write(master_, bytes.data(), bytes.size());
@@ -72,12 +72,12 @@ class TerminalQueryTest : public ::testing::Test {
     });
   }
   QueryOutcome ask() { return reader_->query(graphics_query(), kBoundMs); }
-  // The terminal's side of the whole graphics question: each time a DA1 has been asked,
-  // the next of `answers` goes back; what was asked is kept in asked_.
-  void answer_each_question(std::vector<std::string> answers) {
-    terminal_ = std::thread([this, answers = std::move(answers)] {
-      std::size_t answered = 0;
-      std::size_t questions = 0;
+  // The terminal's side of the whole graphics query: each time a DA1 has been asked,
+  // the next of `replies` goes back; what was asked is kept in asked_.
+  void reply_to_each_query(std::vector<std::string> replies) {
+    terminal_ = std::thread([this, replies = std::move(replies)] {
+      std::size_t replied = 0;
+      std::size_t queries = 0;
       pollfd watch{master_, POLLIN, 0};
       while (poll(&watch, 1, 3 * kBoundMs) > 0) {
         char bytes[512];
@@ -86,12 +86,12 @@ class TerminalQueryTest : public ::testing::Test {
         asked_.append(bytes, static_cast<std::size_t>(got));
         for (std::size_t at = asked_.find("\x1b[c"); at != std::string::npos;
              at = asked_.find("\x1b[c", at + 1)) {
-          ++questions;
+          ++queries;
         }
-        for (; answered < std::min(questions, answers.size()); ++answered) {
-          (void)write(master_, answers[answered].data(), answers[answered].size());
+        for (; replied < std::min(queries, replies.size()); ++replied) {
+          (void)write(master_, replies[replied].data(), replies[replied].size());
         }
-        questions = 0;
+        queries = 0;
       }
     });
   }
@@ -115,7 +115,7 @@ class TerminalQueryTest : public ::testing::Test {
   std::unique_ptr<TerminalReader> reader_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::thread terminal_;
-  std::string asked_;  // by the graphics question, as the terminal read it
+  std::string asked_;  // by the graphics query, as the terminal read it
 };
 
 const Keystroke kA{'a', 0x1E};
@@ -124,13 +124,13 @@ const Keystroke kZ{'z', 0x2C};
 const Keystroke kUp{224, 0x48};
 const Keystroke kEsc{27, 0x01};
 
-// Keys typed before and while the terminal answers, its answers cut into pieces that
-// come apart: every answer is read, no answer byte becomes a key and the keys come out
-// in the order typed. A wrong question takes kitty's answer for Alt+_ and letters, or
-// drops the keys read with the answers.
-TEST_F(TerminalQueryTest, AnswersAreReadAndTheKeysTypedMeanwhileKept) {
+// Keys typed before and while the terminal replies, its replies cut into pieces that
+// come apart: every reply is read, no reply byte becomes a key and the keys come out
+// in the order typed. A wrong query takes kitty's reply for Alt+_ and letters, or
+// drops the keys read with the replies.
+TEST_F(TerminalQueryTest, RepliesAreReadAndTheKeysTypedMeanwhileKept) {
   type("a");
-  answer_in_pieces(
+  reply_in_pieces(
       {{0, "\x1b_Gi=2009;O"}, {20, "K\x1b\\\x1b[A\x1b[4;6"}, {20, "84;999tq\x1b[?6"}, {20, "2;c"}});
   const QueryOutcome outcome = ask();
   EXPECT_TRUE(outcome.over);
@@ -142,10 +142,10 @@ TEST_F(TerminalQueryTest, AnswersAreReadAndTheKeysTypedMeanwhileKept) {
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kA, kUp, kQ}));
 }
 
-// The question reads nothing past DA1's answer, so that what follows is read by the
-// keyboard only as far as its next key, as ever. A wrong question reads it all and the
+// The query reads nothing past DA1's reply, so that what follows is read by the
+// keyboard only as far as its next key, as ever. A wrong query reads it all and the
 // keys are lost or come out of order.
-TEST_F(TerminalQueryTest, NothingAfterTheLastAnswerIsRead) {
+TEST_F(TerminalQueryTest, NothingAfterTheLastReplyIsRead) {
   type(testing::kXtermVt340 + "zq");
   const QueryOutcome outcome = ask();
   EXPECT_TRUE(outcome.over);
@@ -158,10 +158,10 @@ TEST_F(TerminalQueryTest, NothingAfterTheLastAnswerIsRead) {
   EXPECT_EQ(left[0], 'q');
 }
 
-// A terminal that answers nothing: the question ends at its bound, and the keys typed
+// A terminal that never replies: the query ends at its bound, and the keys typed
 // meanwhile are keys; an Esc typed among them is the Esc key once the terminal has
-// been silent after the question too.
-TEST_F(TerminalQueryTest, WithoutAnAnswerTheQuestionEndsAtItsBound) {
+// been silent after the query too.
+TEST_F(TerminalQueryTest, WithoutAReplyTheQueryEndsAtItsBound) {
   type("a\x1b");
   const auto started = std::chrono::steady_clock::now();
   const QueryOutcome outcome = ask();
@@ -176,11 +176,11 @@ TEST_F(TerminalQueryTest, WithoutAnAnswerTheQuestionEndsAtItsBound) {
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kQ}));
 }
 
-// Answers that come after the bound (a slow link) are passed over by the keyboard
-// until DA1's has come; a key among them is still a key, and after DA1's answer bytes
-// that look like an answer are keys again. A wrong keyboard types the late answer.
-TEST_F(TerminalQueryTest, LateAnswersNeverBecomeKeys) {
-  answer_in_pieces({{kBoundMs + 100, "\x1b_Gi=2009;OK\x1b\\a\x1b[?62;c"}});
+// Replies that come after the bound (a slow link) are passed over by the keyboard
+// until DA1's has come; a key among them is still a key, and after DA1's reply bytes
+// that look like a reply are keys again. A wrong keyboard types the late reply.
+TEST_F(TerminalQueryTest, LateRepliesNeverBecomeKeys) {
+  reply_in_pieces({{kBoundMs + 100, "\x1b_Gi=2009;OK\x1b\\a\x1b[?62;c"}});
   const QueryOutcome outcome = ask();
   EXPECT_FALSE(outcome.over);
   terminal_.join();
@@ -191,17 +191,17 @@ TEST_F(TerminalQueryTest, LateAnswersNeverBecomeKeys) {
 }
 
 struct SplitCase {
-  std::string first;   // sent after the question
-  int first_pause_ms;  // from the question, more or less than the bound
+  std::string first;   // sent after the query
+  int first_pause_ms;  // from the query, more or less than the bound
   std::string rest;
   int rest_pause_ms;  // between the two pieces, longer than any key's silence
 };
 
-// A late answer that comes in two pieces far apart, cut anywhere past its ESC and its
+// A late reply that comes in two pieces far apart, cut anywhere past its ESC and its
 // second byte: neither piece becomes keys, and a key after it is a key. A wrong keyboard
 // takes the first piece for keys once the terminal has been silent for the Esc key's
 // time, and then the rest as letters, so that the page ends.
-TEST_F(TerminalQueryTest, LateAnswersSplitInTwoNeverBecomeKeys) {
+TEST_F(TerminalQueryTest, LateRepliesSplitInTwoNeverBecomeKeys) {
   const std::string da1 = "\x1b[?63;1;2;4;6c";
   const std::string background = "\x1b]11;rgb:0000/0000/0000\x1b\\";
   const SplitCase cases[] = {
@@ -217,10 +217,10 @@ TEST_F(TerminalQueryTest, LateAnswersSplitInTwoNeverBecomeKeys) {
   for (const SplitCase& c : cases) {
     TearDown();  // a fresh terminal for each case
     SetUp();
-    answer_in_pieces({{c.first_pause_ms, c.first}, {c.rest_pause_ms, c.rest}});
+    reply_in_pieces({{c.first_pause_ms, c.first}, {c.rest_pause_ms, c.rest}});
     const QueryOutcome outcome = ask();
     EXPECT_FALSE(outcome.over);
-    // The keyboard looks for keys until the whole answer has come, and a while after.
+    // The keyboard looks for keys until the whole reply has come, and a while after.
     std::vector<Keystroke> found;
     const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
     while (reader_->expects_replies() && std::chrono::steady_clock::now() < give_up) {
@@ -237,18 +237,18 @@ TEST_F(TerminalQueryTest, LateAnswersSplitInTwoNeverBecomeKeys) {
 }
 
 struct RoundsCase {
-  std::vector<std::string> answers;  // to each question in turn
+  std::vector<std::string> replies;  // to each query in turn
   bool asks_sixel_area;
   std::optional<PixelSize> sixel_area;
   std::optional<PixelProtocol> protocol;
   const char* what;
 };
 
-// Each terminal is asked only what it can answer: XTSMGRAPHICS goes out after DA1, only
-// to a terminal that lists sixel, and the whole question keeps its bound. A wrong
-// question asks kitty XTSMGRAPHICS (kitty logs an error on every run), or forgets the
+// Each terminal is asked only what it can reply to: XTSMGRAPHICS goes out after DA1, only
+// to a terminal that lists sixel, and the whole query keeps its bound. A wrong
+// query asks kitty XTSMGRAPHICS (kitty logs an error on every run), or forgets the
 // sixel area it asked for.
-TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
+TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanReplyTo) {
   const RoundsCase cases[] = {
       {{"\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6c"},
        true,
@@ -261,18 +261,18 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
        true,
        std::nullopt,
        PixelProtocol::sixel,
-       "a sixel terminal that does not answer the second question"},
+       "a sixel terminal that does not reply to the second query"},
   };
   for (const RoundsCase& c : cases) {
     TearDown();  // a fresh terminal for each case
     SetUp();
     asked_.clear();
-    answer_each_question(c.answers);
+    reply_to_each_query(c.replies);
     const auto started = std::chrono::steady_clock::now();
-    const QueryOutcome outcome = ask_graphics_question(*reader_, false, kBoundMs);
+    const QueryOutcome outcome = ask_graphics_query(*reader_, false, kBoundMs);
     const auto waited = std::chrono::steady_clock::now() - started;
     terminal_.join();
-    EXPECT_EQ(outcome.over, c.answers.size() == (c.asks_sixel_area ? 2u : 1u)) << c.what;
+    EXPECT_EQ(outcome.over, c.replies.size() == (c.asks_sixel_area ? 2u : 1u)) << c.what;
     EXPECT_LT(waited, milliseconds(kBoundMs + 1000)) << c.what;
     EXPECT_EQ(asked_.find("\x1b[?2;4;0S") != std::string::npos, c.asks_sixel_area) << c.what;
     if (c.asks_sixel_area) {
@@ -287,12 +287,12 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanAnswer) {
   }
 }
 
-// Keys typed while the question is out: the first ends the page, the rest go back to the
-// terminal when the run gives it back, ahead of the keys typed after the answer, for the
+// Keys typed while the query is out: the first ends the page, the rest go back to the
+// terminal when the run gives it back, ahead of the keys typed after the reply, for the
 // shell to read in the order typed. The terminal must be the controlling one of the
 // process that gives them back, so the run is a child of its own session. A wrong session
 // keeps the rest to itself, and they are gone with it.
-TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
+TEST_F(TerminalQueryTest, KeysTypedDuringTheQueryStayForTheShell) {
   if (!may_type_into_terminal()) {
     GTEST_SKIP() << "this system lets no program type into its terminal (dev.tty.legacy_tiocsti)";
   }
@@ -323,7 +323,7 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQuestionStayForTheShell) {
   EXPECT_EQ(std::string(left, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "bc");
 }
 
-// The prompt's flush drops the keys kept from the question with the rest of the
+// The prompt's flush drops the keys kept from the query with the rest of the
 // type-ahead.
 TEST_F(TerminalQueryTest, FlushDropsTheKeptKeys) {
   type("aq" + testing::kKitty);

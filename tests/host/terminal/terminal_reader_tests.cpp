@@ -68,20 +68,20 @@ TEST_F(TerminalReaderTest, ResizesGoToWhoeverAsks) {
 // tmux has replied, and the reply goes to whoever asked for it. A wrong reader leaves the
 // page as cells until the next key.
 TEST_F(TerminalReaderTest, ALookForKeysEndsWhenTmuxReplies) {
-  answer_with("sleep 0.2; echo '1 1 1 1 5 6'");
+  reply_with("sleep 0.2; echo '1 1 1 1 5 6'");
   ASSERT_TRUE(reader_->ask_tmux_about_pane(std::string("%1")));
-  TmuxPaneAnswer answer = reader_->tmux_pane_answer();
-  EXPECT_FALSE(answer.done) << "tmux is still replying";
+  TmuxPaneReply reply = reader_->tmux_pane_reply();
+  EXPECT_FALSE(reply.done) << "tmux is still replying";
   std::deque<Keystroke> keys;
-  for (int look = 0; look < 10 && !answer.done; ++look) {
+  for (int look = 0; look < 10 && !reply.done; ++look) {
     const Clock::time_point started = Clock::now();
     ASSERT_TRUE(reader_->read_keys(kLongLookMs, keys));
     ASSERT_LT(Clock::now() - started, seconds(5)) << "the look slept through tmux's reply";
-    answer = reader_->tmux_pane_answer();
+    reply = reader_->tmux_pane_reply();
   }
-  ASSERT_TRUE(answer.done);
-  ASSERT_TRUE(answer.pane.has_value());
-  EXPECT_EQ(*answer.pane, (TmuxPane{true, true, 5, 6}));
+  ASSERT_TRUE(reply.done);
+  ASSERT_TRUE(reply.pane.has_value());
+  EXPECT_EQ(*reply.pane, (TmuxPane{true, true, 5, 6}));
   EXPECT_TRUE(keys.empty());
 }
 

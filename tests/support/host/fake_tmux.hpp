@@ -1,4 +1,4 @@
-// A `tmux` of the test's own, first on the PATH while the test runs, that answers as the
+// A `tmux` of the test's own, first on the PATH while the test runs, that replies as the
 // test's script says: for the tests of what the host asks tmux.
 #pragma once
 
@@ -26,7 +26,7 @@ class FakeTmux : public ::testing::Test {
     setenv("PATH", saved_path_.c_str(), 1);
     std::filesystem::remove_all(directory_);
   }
-  void answer_with(const std::string& script) {
+  void reply_with(const std::string& script) {
     const std::filesystem::path tmux = directory_ / "tmux";
     std::ofstream(tmux) << "#!/bin/sh\n" << script << "\n";
     std::filesystem::permissions(tmux, std::filesystem::perms::owner_all);

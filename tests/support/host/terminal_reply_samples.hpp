@@ -1,5 +1,5 @@
-// What real terminals answered to the graphics query (see the reply reader's tests),
-// asked for the largest sixel image, and those answers as the reader reads them: for the
+// What real terminals replied to the graphics query (see the decoder's tests of the replies),
+// asked for the largest sixel image, and those replies as the reader reads them: for the
 // tests of what the host does with the replies.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace zant::host::testing {
 
-inline TerminalReplies answers_of(std::string_view bytes) {
+inline TerminalReplies replies_of(std::string_view bytes) {
   TerminalInputDecoder decoder;
   decoder.expect_replies();
   std::vector<TerminalInput> pieces;

@@ -12,10 +12,10 @@
 
 namespace zant::host {
 
-class TerminalNoneDisplay final : public HeadlessDisplay {
+class TerminalTextDisplay final : public HeadlessDisplay {
  public:
   // The screen outlives the display.
-  explicit TerminalNoneDisplay(TerminalScreen& screen)
+  explicit TerminalTextDisplay(TerminalScreen& screen)
       : HeadlessDisplay(Kind::none), screen_(screen) {}
 
   void clear_text_screen() override { screen_.take_and_clear(); }

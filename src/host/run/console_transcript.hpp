@@ -3,13 +3,15 @@
 // report raised there would otherwise vanish with it. The same for what it writes to a
 // diagnostic stream that is the terminal too (standard error).
 //
-// The display that owns the run's screen starts the keeping when it enters the screen
-// and asks for the replay when it leaves it; the console wrapper keeps what goes to a
-// standard output that is the console. A host that must replay from a signal handler
-// watches the kept text as it grows.
+// The transcript (ConsoleTranscript) keeps the text; the display that owns the run's
+// screen starts the keeping when it enters the screen and has the text written again
+// when it leaves it. The operating system that writes it (TranscribingOperatingSystem)
+// wraps the host's and hands the transcript what goes to a standard output that is the
+// console. A host that must write the text again from a signal handler watches it as
+// it grows.
 //
-// Implements [x] OperatingSystem, as a wrapper that passes every call on and keeps the
-// console text [x] the replay   Pairs with the terminal displays.
+// Implements [x] the transcript [x] OperatingSystem, as a wrapper that passes every call
+// on and writes the transcript   Pairs with the terminal displays.
 #pragma once
 
 #include <functional>
@@ -21,14 +23,14 @@
 
 namespace zant::host {
 
-class ConsoleReplay {
+class ConsoleTranscript {
  public:
   // `write_again` writes the kept text to the console when the screen is left;
   // `write_diagnostics_again`, where the diagnostic stream is the console too (a
   // terminal's standard error), the kept diagnostics after it. Without it diagnostics
   // are not kept: they went where nobody's screen hides them.
-  explicit ConsoleReplay(std::function<void(std::string_view)> write_again,
-                         std::function<void(std::string_view)> write_diagnostics_again = {})
+  explicit ConsoleTranscript(std::function<void(std::string_view)> write_again,
+                             std::function<void(std::string_view)> write_diagnostics_again = {})
       : write_again_(std::move(write_again)),
         write_diagnostics_again_(std::move(write_diagnostics_again)) {}
 
@@ -43,7 +45,7 @@ class ConsoleReplay {
   void keep(std::string_view bytes);
   void keep_diagnostic(std::string_view bytes);
   // Writes what was kept again, the console text first, and keeps no more.
-  void replay();
+  void write_again();
 
  private:
   std::function<void(std::string_view)> write_again_;
@@ -56,17 +58,17 @@ class ConsoleReplay {
 };
 
 // Passes every call on; what reaches a standard output that is the console, and every
-// diagnostic (a report that the standard output refused), is handed to the replay too.
-class ReplayingConsole final : public ForwardingOperatingSystem {
+// diagnostic (a report that the standard output refused), is handed to the transcript too.
+class TranscribingOperatingSystem final : public ForwardingOperatingSystem {
  public:
-  ReplayingConsole(OperatingSystem& os, ConsoleReplay& replay)
-      : ForwardingOperatingSystem(os), replay_(replay) {}
+  TranscribingOperatingSystem(OperatingSystem& os, ConsoleTranscript& transcript)
+      : ForwardingOperatingSystem(os), transcript_(transcript) {}
 
   std::optional<DeviceError> write_standard_output(std::string_view bytes) override;
   void write_diagnostic(std::string_view bytes) override;
 
  private:
-  ConsoleReplay& replay_;
+  ConsoleTranscript& transcript_;
   std::optional<bool> output_is_console_;
 };
 
