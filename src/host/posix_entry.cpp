@@ -66,9 +66,10 @@ ConsoleTranscript console_transcript() {
 Result<TerminalDescription> describe_terminal(const HostOptions& options,
                                               ControllingTerminal* terminal) {
   if (terminal == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
-  auto description = TerminalDescription::load(options.session.terminal_type, terminal->fd());
+  Result<TerminalDescription> description =
+      TerminalDescription::load(options.session.terminal_type, terminal->fd());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
-  return std::move(description.value());
+  return description;
 }
 
 std::vector<std::string> notes_of(const TerminalDescription& description) {

@@ -33,7 +33,7 @@ namespace zant::host {
 template <typename Display>
 class TerminalBackEnd final : public HostBackEnd {
  public:
-  TerminalBackEnd(ControllingTerminal& terminal, TerminalDescription description,
+  TerminalBackEnd(ControllingTerminal& terminal, TerminalDescription&& description,
                   ConsoleTranscript transcript)
       : transcript_(std::move(transcript)),
         screen_(terminal.fd(), std::move(description), &transcript_),

@@ -18,7 +18,7 @@ constexpr std::string_view kErase = "\x1b[2J";
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(int fd, TerminalDescription description,
+TerminalScreen::TerminalScreen(int fd, TerminalDescription&& description,
                                ConsoleTranscript* transcript)
     : fd_(fd), description_(std::move(description)), transcript_(transcript) {}
 

@@ -26,7 +26,7 @@ namespace zant::host {
 class TerminalScreen {
  public:
   // The screen of the terminal on `fd`; the transcript, where there is one, outlives it.
-  TerminalScreen(int fd, TerminalDescription description, ConsoleTranscript* transcript);
+  TerminalScreen(int fd, TerminalDescription&& description, ConsoleTranscript* transcript);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
