@@ -52,7 +52,6 @@ QueryOutcome TerminalReader::query(std::string_view query, int bound_ms) {
     pieces.clear();
     unread_.push_back(static_cast<char>(byte));
     decoder_.feed(std::span<const std::uint8_t>(&byte, 1), pieces);
-    last_byte_at_ = DeadlineClock::now();
     for (const TerminalInput& piece : pieces) {
       std::string bytes = bytes_of(piece);
       if (piece.kind == TerminalInput::Kind::key) {
@@ -62,6 +61,8 @@ QueryOutcome TerminalReader::query(std::string_view query, int bound_ms) {
       }
     }
   }
+  // The pauses that count come after the query: its last byte is as good as now.
+  last_byte_at_ = DeadlineClock::now();
   outcome.over = !decoder_.expects_replies();
   // The bound cut what is held of a reply: it is held on as after a pause.
   if (!outcome.over) decoder_.stall();

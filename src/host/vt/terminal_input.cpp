@@ -64,7 +64,15 @@ std::uint32_t all_reply_patterns() {
 
 enum class Fit : std::uint8_t { none, so_far, complete };
 
-// Whether `held` and then `byte` fit `pattern`, when `held` alone fits it.
+bool is_final(const InputPattern& pattern, std::uint8_t byte) {
+  for (const char final_byte : pattern.finals.view()) {
+    if (static_cast<std::uint8_t>(final_byte) == byte) return true;
+  }
+  return false;
+}
+
+// Whether `held` and then `byte` fit `pattern`, when `held` alone fits it. A reply's body
+// bytes and its final bytes are apart, so the body, where most bytes fall, is tried first.
 Fit fit_of(const InputPattern& pattern, std::string_view held, std::uint8_t byte) {
   const std::size_t at = held.size();
   const std::string_view opening = pattern.opening.view();
@@ -75,13 +83,13 @@ Fit fit_of(const InputPattern& pattern, std::string_view held, std::uint8_t byte
   if (at > opening.size() && static_cast<std::uint8_t>(held.back()) == kEsc) {
     return byte == '\\' ? Fit::complete : Fit::none;
   }
-  if (pattern.finals.view().find(static_cast<char>(byte)) != std::string_view::npos) {
+  if (fits_body(pattern.body, byte)) return Fit::so_far;
+  if (is_final(pattern, byte)) {
     if (pattern.accepts == nullptr) return Fit::complete;
     std::string whole(held);
     whole.push_back(static_cast<char>(byte));
     return pattern.accepts(whole) ? Fit::complete : Fit::none;
   }
-  if (fits_body(pattern.body, byte)) return Fit::so_far;
   return pattern.body == Body::text && byte == kEsc ? Fit::so_far : Fit::none;
 }
 
