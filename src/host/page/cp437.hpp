@@ -2,7 +2,7 @@
 // codes looks like in the font, codes below 32 and 127 taken as their graphic forms.
 //
 // Implements [x] code -> Unicode [x] Unicode -> code for 128 to 255 [x] UTF-8 out
-// Pairs with CellReading (page -> text) and TerminalKeyDecoder (typed text -> codes).
+// Pairs with CellReading (page -> text) and TerminalInputDecoder (typed text -> codes).
 #pragma once
 
 #include <cstdint>
