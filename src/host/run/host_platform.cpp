@@ -23,6 +23,7 @@ Platform HostPlatform::platform() {
 
 RunEnd HostPlatform::finish(int run_status) {
   RunEnd end{run_status, notes_};
+  for (std::string& note : back_end_->notes_after_run()) end.lines.push_back(std::move(note));
   if (snapshot_) {
     if (const Result<void> written = snapshot_->write_snapshot(); !written.ok()) {
       end.lines.push_back(written.reason());

@@ -104,6 +104,7 @@ void TerminalDisplay::show(const Raster& raster) {
 void TerminalDisplay::draw(const Raster& raster, bool resized) {
   if (pixels_ && pixels_->draw(raster, resized)) {
     showing_pixels_ = true;
+    cut_.reset();
     return;
   }
   if (showing_pixels_) {
@@ -118,8 +119,22 @@ void TerminalDisplay::draw_as_cells(const Raster& raster) {
   const DescribedTerminal terminal(screen_.description(), utf8_);
   std::string frame = screen_.description().clear();
   if (frame.empty()) frame = "\x1b[H\x1b[2J";
-  frame += draw_cells(read_cells(raster), rows, columns, terminal);
+  const TextPage page = read_cells(raster);
+  frame += draw_cells(page, rows, columns, terminal);
   screen_.write(frame);
+  cut_.reset();
+  if (columns < kTextColumns) {
+    if (const int needed = page_columns_needed(page); columns < needed) {
+      cut_ = CutPage{.columns = columns, .needed = needed};
+    }
+  }
+}
+
+std::optional<std::string> TerminalDisplay::note_after_run() const {
+  if (!cut_) return std::nullopt;
+  // Short enough for one line of a terminal a little narrower than the page.
+  return "the page needs " + std::to_string(cut_->needed) + " columns; the terminal had " +
+         std::to_string(cut_->columns);
 }
 
 void TerminalDisplay::set_video_mode(const VideoState& /*state*/) {
