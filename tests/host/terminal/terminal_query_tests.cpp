@@ -176,6 +176,23 @@ TEST_F(TerminalQueryTest, WithoutAReplyTheQueryEndsAtItsBound) {
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kQ}));
 }
 
+// A terminal that never replies is still waited for past the bound (its reply may come
+// late), and a key typed then, a sequence that the terminal sends at once after a pause
+// (Ctrl+Up, which the page drops), is that key: nothing of it is taken for a reply cut
+// short. A wrong keyboard marks the reply's start as paused in when the bytes come
+// quickly rather than after a pause, drops "ESC [" and types "1;5A", whose 1 ends the page.
+TEST_F(TerminalQueryTest, AKeyTypedWhileAnUnansweredQueryIsAwaitedIsThatKey) {
+  const QueryOutcome outcome = ask();
+  EXPECT_FALSE(outcome.over);
+  EXPECT_TRUE(reader_->expects_replies());
+  std::this_thread::sleep_for(milliseconds(2 * kEscapeTimeoutMs));
+  type("\x1b[1;5A");
+  const Keystroke ctrl_up = *pc_keystroke(PcKey::up, PcModifiers{.ctrl = true});
+  EXPECT_EQ(keys(), (std::vector<Keystroke>{ctrl_up}));
+  type("\x1b[1;5Aq");
+  EXPECT_EQ(keys(), (std::vector<Keystroke>{ctrl_up, kQ}));
+}
+
 // Replies that come after the bound (a slow link) are passed over by the keyboard
 // until DA1's has come; a key among them is still a key, and after DA1's reply bytes
 // that look like a reply are keys again. A wrong keyboard types the late reply.
