@@ -67,6 +67,11 @@ class TerminalDisplay final : public VideoService {
   };
 
   void draw(const Raster& raster, bool resized);
+  // Draws the page unless the terminal shows it as it is already.
+  void draw_if_changed(const Raster& raster, bool resized);
+  // Asks tmux about the program's pane, on its own, or finds out without it where tmux
+  // cannot be run.
+  void ask_tmux_about_pane();
   // Finds out how the page is shown once tmux has replied, when it had to be asked.
   void find_out_pixels_when_answered();
   // Asks the terminal, given what tmux said of the pane where it was asked.
@@ -79,6 +84,7 @@ class TerminalDisplay final : public VideoService {
   bool utf8_ = true;
   bool in_graphics_mode_ = false;
   bool asked_ = false;                    // whether pixels_ was found out
+  bool tmux_to_ask_ = false;              // tmux is to be asked once the cells are shown
   bool asking_tmux_ = false;              // while tmux is asked about the pane
   std::optional<TerminalPixels> pixels_;  // when the terminal shows pixels
   bool showing_pixels_ = false;
