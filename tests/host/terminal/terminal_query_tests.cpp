@@ -340,6 +340,49 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQueryStayForTheShell) {
   EXPECT_EQ(std::string(left, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "bc");
 }
 
+// More typed while the query is out than the terminal's input can take back (6000 bytes
+// pasted, lines of 60, where it holds 4095): the query takes the first key and leaves the
+// rest unread, so that the shell reads every byte the run did not take, in order. (The
+// system keeps what is typed beyond 4095 bytes while the input is raw, or holds whole
+// lines; a longer line it cuts itself.) A wrong query reads it all, and typing it back
+// loses whatever does not fit.
+TEST_F(TerminalQueryTest, MoreTypedDuringTheQueryThanFitsBackStaysUnread) {
+  std::string typed;
+  for (int i = 0; i < 6000; ++i)
+    typed.push_back(i % 60 == 59 ? '\n' : static_cast<char>('a' + i % 26));
+  type(typed);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool own_terminal = setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
+    const bool over = ask().over;
+    const std::optional<Keystroke> key = keyboard_->wait_keystroke();
+    keyboard_.reset();
+    reader_.reset();
+    session_.reset();  // gives the terminal back
+    _exit(own_terminal && !over && key == kA ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in the child failed";
+  termios settings{};
+  ASSERT_EQ(tcgetattr(slave_, &settings), 0);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0);
+  std::string left;
+  pollfd watch{slave_, POLLIN, 0};
+  while (left.size() + 1 < typed.size() && poll(&watch, 1, 2000) > 0) {
+    char bytes[4096];
+    const ssize_t got = read(slave_, bytes, sizeof bytes);
+    if (got <= 0) break;
+    left.append(bytes, static_cast<std::size_t>(got));
+  }
+  EXPECT_EQ(left.size(), typed.size() - 1);
+  EXPECT_TRUE(left == typed.substr(1)) << "the bytes left are not those typed after the first";
+}
+
 // The prompt's flush drops the keys kept from the query with the rest of the
 // type-ahead.
 TEST_F(TerminalQueryTest, FlushDropsTheKeptKeys) {
