@@ -304,6 +304,41 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanReplyTo) {
   }
 }
 
+// Where the terminal may be asked its largest sixel image at once, one query asks
+// everything: xterm replies to it in one round trip, and no second query follows, whether
+// or not the terminal lists sixel or says its area. A wrong query asks again after DA1,
+// a round trip more for every sixel terminal.
+TEST_F(TerminalQueryTest, AskedAtOnceOneRoundTripTakesEveryReply) {
+  const RoundsCase cases[] = {
+      {{testing::kXtermVt340},
+       true,
+       PixelSize{1000, 1000},
+       PixelProtocol::sixel,
+       "xterm -ti vt340"},
+      {{testing::kMlterm}, true, std::nullopt, PixelProtocol::sixel, "mlterm, no area granted"},
+      {{testing::kXtermVt420}, true, std::nullopt, std::nullopt, "xterm as a VT420"},
+      {{"\x1b[?63;1;2;4;6c"},
+       true,
+       std::nullopt,
+       PixelProtocol::sixel,
+       "a sixel terminal that does not reply to XTSMGRAPHICS"},
+  };
+  for (const RoundsCase& c : cases) {
+    TearDown();  // a fresh terminal for each case
+    SetUp();
+    asked_.clear();
+    reply_to_each_query(c.replies);
+    const QueryOutcome outcome = ask_graphics_query(*reader_, false, kBoundMs, true);
+    terminal_.join();
+    EXPECT_TRUE(outcome.over) << c.what;
+    EXPECT_EQ(asked_, graphics_query(true)) << c.what;
+    EXPECT_EQ(outcome.replies.sixel_area, c.sixel_area) << c.what;
+    EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.replies), c.protocol)
+        << c.what;
+    EXPECT_FALSE(reader_->has_kept_keys()) << c.what;
+  }
+}
+
 // Keys typed while the query is out: the first ends the page, the rest go back to the
 // terminal when the run gives it back, ahead of the keys typed after the reply, for the
 // shell to read in the order typed. The terminal must be the controlling one of the
