@@ -95,7 +95,7 @@ bool TerminalReader::holds_more_than_fits_back() const {
   if (kept_.empty()) return false;
   int unread = 0;
   if (ioctl(session_.fd(), FIONREAD, &unread) != 0) unread = 0;
-  return kept_bytes_ + unread_.size() + static_cast<std::size_t>(std::max(unread, 0)) >
+  return kept_bytes_ + unread_.size() + static_cast<std::size_t>(std::max(unread, 0)) >=
          kTypeBackCapacity;
 }
 

@@ -104,8 +104,8 @@ class TerminalReader {
   std::size_t query_read_size() const;
   // Bytes the query read, through the decoder: the replies recorded, the keys kept.
   void take_query_bytes(std::span<const std::uint8_t> bytes, TerminalReplies& replies);
-  // Whether the keys kept, with what the terminal holds unread, are more than can be
-  // typed back into it: the query then takes no more of its input.
+  // Whether the keys kept, with what the terminal holds unread, fill what can be typed
+  // back into it: the query then takes no more of its input.
   bool holds_more_than_fits_back() const;
   // A byte from the terminal, through the decoder; its pieces come out with their bytes.
   void decode(std::uint8_t byte, std::vector<TerminalInput>& pieces);

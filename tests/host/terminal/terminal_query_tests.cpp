@@ -379,8 +379,10 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQueryStayForTheShell) {
 // pasted, lines of 60, where it holds 4095): the query takes the first key and leaves the
 // rest unread, so that the shell reads every byte the run did not take, in order. (The
 // system keeps what is typed beyond 4095 bytes while the input is raw, or holds whole
-// lines; a longer line it cuts itself.) A wrong query reads it all, and typing it back
-// loses whatever does not fit.
+// lines; a longer line it cuts itself.) The paste is all in the terminal's input when the
+// query reads: one that comes in while the query takes keys one at a time may find some
+// of them taken, and those are lost (see the developers' notes). A wrong query reads it
+// all, and typing it back loses whatever does not fit.
 TEST_F(TerminalQueryTest, MoreTypedDuringTheQueryThanFitsBackStaysUnread) {
   std::string typed;
   for (int i = 0; i < 6000; ++i)
