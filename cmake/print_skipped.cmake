@@ -1,8 +1,8 @@
 # Run by ctest after the tests (CTEST_CUSTOM_POST_TEST): CTest names a skipped test but
 # not why, and says nothing of the cases skipped inside a test that passed. This prints
-# every line of their output that starts with "skipped:", test by test, from CTest's log
-# of the run just made: the reason of a test skipped whole, and each case skipped in a
-# test that passed (the end-to-end scripts print one such line a skipped case).
+# every line of the tests' output that starts with "skipped:", test by test, from CTest's
+# log of the run just made: the reason of a test skipped whole, and each case skipped in
+# a test that ran (an end-to-end script prints "skipped: <case>: <reason>" for each).
 #   cmake -DLOG=<build>/Testing/Temporary/LastTest.log -P print_skipped.cmake
 # While the run is still ending, its log is written to LOG.tmp, which takes LOG's place
 # once ctest is done; LOG itself is then the log of the run before, which has ended
@@ -18,28 +18,13 @@ else()
   return()
 endif()
 set(test "")
-set(reasons "")
 set(printed "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9]+/[0-9]+ Test: (.*)$")
     set(test "${CMAKE_MATCH_1}")
-    set(said "")
   elseif(NOT test STREQUAL "" AND line MATCHES "^skipped: (.*)$")
-    list(APPEND said "${CMAKE_MATCH_1}")
-  elseif(NOT test STREQUAL "" AND line MATCHES "^Test (Passed|Failed|Skipped|Not Run)")
-    if(said)
-      if(CMAKE_MATCH_1 STREQUAL "Passed")
-        set(how "passed, these cases skipped")
-      elseif(CMAKE_MATCH_1 STREQUAL "Failed")
-        set(how "failed, these cases skipped")
-      else()
-        set(how "skipped")
-      endif()
-      list(APPEND printed "  ${test} (${how}):")
-      foreach(reason IN LISTS said)
-        list(APPEND printed "    ${reason}")
-      endforeach()
-    endif()
+    list(APPEND printed "  ${test}: ${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^Test time = ")
     set(test "")
   endif()
 endforeach()

@@ -136,9 +136,9 @@ class WindowsPackages(w.Case):
     @classmethod
     def prepare(cls):
         super().prepare()
+        cls.version = version()
         cls.work = tempfile.mkdtemp(prefix="zant-windows-packages-")
         cls.session = WineSession().__enter__()
-        cls.version = version()
 
     @classmethod
     def tearDownClass(cls):

@@ -83,9 +83,9 @@ class WindowsRedirection(w.Case):
             path = os.path.join(directory, "page.png")
             result = w.run("offscreen", extra={"ZANT_SNAPSHOT": path})
             check(result.returncode == 0, "exit status %d" % result.returncode)
-            width, height, page = read_png(path)
+            width, height, pixels = read_png(path)
         check((width, height) == (640, 200), "snapshot is %d x %d" % (width, height))
-        difference = page.first_difference(page, page.lines_page())
+        difference = page.first_difference(pixels, page.lines_page())
         check(difference is None, "snapshot differs: %s" % difference)
 
     def test_an_unwritable_snapshot_is_status_3_unless_the_run_failed(self):
