@@ -41,24 +41,6 @@ def wine(*words, timeout=120):
                           timeout=timeout)
 
 
-class WineSession:
-    """One wine session kept open for the whole test by a console program waiting for a
-    line: without it every wine command starts wine's services afresh."""
-
-    def __enter__(self):
-        self.keeper = subprocess.Popen([w.WINE_RUN, "cmd", "/c", "pause"], stdin=subprocess.PIPE,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                       env=w.environment(), start_new_session=True)
-        return self
-
-    def __exit__(self, *_):
-        try:
-            self.keeper.communicate(b"\r\n", timeout=60)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.keeper.pid, 9)
-            self.keeper.wait()
-
-
 def unix_path(windows_path):
     result = wine("winepath", "-u", windows_path)
     check(result.returncode == 0, "winepath %s: %r" % (windows_path, result.stderr))
@@ -125,8 +107,7 @@ def what_is_left(paths):
 
 
 class WindowsPackages(w.Case):
-    """The cases run in order, in one wine session: the ZIP, the installation, then its
-    removal."""
+    """The cases run in order: the ZIP, the installation, then its removal."""
 
     @classmethod
     def missing(cls):
@@ -138,7 +119,6 @@ class WindowsPackages(w.Case):
         super().prepare()
         cls.version = version()
         cls.work = tempfile.mkdtemp(prefix="zant-windows-packages-")
-        cls.session = WineSession().__enter__()
 
     @classmethod
     def tearDownClass(cls):
@@ -152,7 +132,7 @@ class WindowsPackages(w.Case):
                 except (AssertionError, subprocess.SubprocessError, OSError):
                     pass
         finally:
-            cls.session.__exit__(None, None, None)
+            super().tearDownClass()
             shutil.rmtree(cls.work, ignore_errors=True)
 
     def test_the_zip_holds_the_program_and_windows_texts(self):

@@ -7,8 +7,11 @@ tests fake the date instead.
 """
 
 import os
+import select
 import shutil
+import signal
 import subprocess
+import time
 
 from support import cases, page
 from support.program import ZANT
@@ -68,9 +71,42 @@ def terminal_pages():
     return [page.terminal_page(day) for day in page.days()]
 
 
+class Session:
+    """One wine session kept open, for a `with` block: a console program waiting for a
+    line (cmd /c pause), up once it has said it waits. Without it every wine program
+    starts wine's server and services afresh, and one started while they are stopping or
+    starting may fail or hang."""
+
+    def __enter__(self):
+        self.keeper = subprocess.Popen([WINE_RUN, "cmd", "/c", "pause"], stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       env=environment(), start_new_session=True)
+        said, deadline = b"", time.monotonic() + 120
+        while b"Press" not in said and time.monotonic() < deadline:
+            if select.select([self.keeper.stdout], [], [], 0.5)[0]:
+                chunk = os.read(self.keeper.stdout.fileno(), 256)
+                if not chunk:
+                    break
+                said += chunk
+        if b"Press" not in said:
+            self.__exit__()
+            raise AssertionError("wine's session did not come up: %r" % said)
+        return self
+
+    def __exit__(self, *_):
+        try:
+            self.keeper.communicate(b"\r\n", timeout=60)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.keeper.pid, signal.SIGKILL)
+            self.keeper.wait()
+
+
 class Case(cases.Case):
-    """The cases of a script that runs zant.exe: skipped without it or wine, and started
-    on a wine of their own (fresh_wine)."""
+    """The cases of a script that runs zant.exe: skipped without it or wine, run in a
+    wine session of their own, started afresh (fresh_wine) and kept open until the last
+    case has run."""
+
+    session = None
 
     @classmethod
     def missing(cls):
@@ -79,3 +115,10 @@ class Case(cases.Case):
     @classmethod
     def prepare(cls):
         fresh_wine()
+        cls.session = Session().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.session is not None:
+            cls.session.__exit__()
+            cls.session = None
