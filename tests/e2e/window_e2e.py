@@ -232,6 +232,65 @@ class Window(cases.Case):
                 check(run.terminal_settings() == run.original_settings,
                       "after %s the terminal's settings are not the ones it had" % number.name)
 
+    def test_desktop_hints(self):
+        """the window asks for its least size and carries the page as its icon"""
+        cases.skip_without("xprop")
+        for shape_name in ("4:3", "square"):
+            with self.subTest(shape_name), Run(program.ZANT, {"ZANT_ASPECT": shape_name}) as run:
+                window = run.wait_for_window()
+                least = wp.least_window_size(*x11.display_size(), wp.SHAPES[shape_name])
+                hint = x11.minimum_size_hint(window)
+                check(hint == least, "WM_NORMAL_HINTS asks for a least size of %s, not %s"
+                      % (hint, least))
+                # The icon is the page the window shows, given once it is on the screen.
+                icons = wait_until(lambda: x11.window_icons(window),
+                                   "the window's icon (_NET_WM_ICON)")
+                for size in (16, 32, 48):
+                    check((size, size) in icons, "no %d-pixel icon among %s"
+                          % (size, sorted(icons)))
+                    complaint = wp.icon_reads_as_the_page(size, icons[(size, size)])
+                    check(complaint is None, "the %d-pixel icon: %s" % (size, complaint))
+                end_with_key(run, window)
+
+    def test_whole_scaling(self):
+        """ZANT_SCALE=whole: the largest whole multiple, centred, black around"""
+        snapshot = os.path.join(self.workdir, "whole.png")
+        shots = {}
+        shape = wp.SHAPES["4:3"]
+        with Run(program.ZANT, {"ZANT_SNAPSHOT": snapshot, "ZANT_SCALE": "whole"}) as run:
+            window = run.wait_for_window()
+            screen = x11.display_size()
+            first = wp.first_window_size(*screen, shape)
+            wait_for_geometry(window, first)
+
+            def settle(label):
+                def verdict(image):
+                    rect = wp.whole_page_rect(image.width, image.height, shape)
+                    if image.lit_bounds() is None:
+                        return "nothing is drawn in the window"
+                    stray = image.dark_outside(rect)
+                    return None if stray is None else "pixel %s outside the page %s is lit" % (
+                        stray, rect)
+                complaint = x11.settled_screenshot(window, verdict)
+                check(complaint is None, "%s: %s" % (label, complaint))
+                shots[label] = x11.screenshot(window)
+
+            settle("first window")
+            resize(window, (1000, 700))
+            settle("resized to 1000x700")
+            toggle_full_screen(run, window, screen, "Alt+Enter")
+            settle("full screen")
+            end_with_key(run, window)
+        page = wp.read_png_page(snapshot)
+        for label, image in shots.items():
+            rect = wp.whole_page_rect(image.width, image.height, shape)
+            multiple = rect[2] // wp.PAGE_WIDTH
+            check(rect[2] == multiple * wp.PAGE_WIDTH and multiple >= 1,
+                  "%s: the page is %d wide, no whole multiple of 640" % (label, rect[2]))
+            mismatch = wp.compare_page(image, rect, page)
+            check(mismatch is None, "%s (%dx%d window, page at %s): %s"
+                  % (label, image.width, image.height, rect, mismatch))
+
     def test_refusals(self):
         """a window that cannot be had is one line on standard error and status 2"""
         without_display = {k: v for k, v in os.environ.items()

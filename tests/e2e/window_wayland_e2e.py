@@ -15,9 +15,12 @@ complaints on standard error beside zant's own one line.
 """
 
 import os
+import random
 import shutil
+import socket
 import subprocess
 import tempfile
+import threading
 
 from support import cases, faketime, page, program, window_page as wp, x11
 from support.cases import check
@@ -29,6 +32,8 @@ from support.waiting import wait_until
 # window's first size to be a whole page of 640 across.
 OUTPUT_SIZE = (1024, 768)
 SOCKET = "zant-e2e"
+# Room for weston's pointer, which it draws over whatever is in a corner of its output.
+POINTER_ROOM = 32
 
 
 class Weston:
@@ -180,6 +185,52 @@ def check_one_line_refusal(done, label, reason):
     check(done.stdout == b"", "%s: nothing may be printed, got %r" % (label, done.stdout[:80]))
 
 
+class MuteCompositor:
+    """A Unix socket in a runtime directory of its own that takes every connection and
+    never answers: `noise` sends 4 KB of random bytes first, then nothing. A context
+    manager: the socket and its directory go when the block is left."""
+
+    NAME = "wayland-mute"
+
+    def __init__(self, noise):
+        self.runtime_dir = tempfile.mkdtemp(prefix="zant-wayland-mute-")
+        self.noise = noise
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(os.path.join(self.runtime_dir, self.NAME))
+        self.listener.listen(8)
+        self.connections = []
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        noise = random.Random(20090922)
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.connections.append(connection)
+            if self.noise:
+                connection.sendall(bytes(noise.getrandbits(8) for _ in range(4096)))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.listener.shutdown(socket.SHUT_RDWR)
+        self.listener.close()
+        self.thread.join(5)
+        for connection in self.connections:
+            connection.close()
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def environment(self, extra=None):
+        environment = {"DISPLAY": None, "WAYLAND_DISPLAY": self.NAME,
+                       "XDG_RUNTIME_DIR": self.runtime_dir}
+        environment.update(extra or {})
+        return environment
+
+
 class Wayland(cases.Case):
     tools = ("weston",)
 
@@ -226,6 +277,94 @@ class Wayland(cases.Case):
                   done.stderr)
             check(done.stdout == page.redirected_texts(22),
                   "auto: the texts should be written, got %r" % done.stdout[:200])
+
+    def test_compositors_that_do_not_answer(self):
+        """a compositor that takes the connection and says nothing, or sends noise: passed over within a bound"""
+        # Without its bound the look at the compositor waits for ever: subprocess.run's
+        # timeout (30 s) fails the case.
+        for label, noise in (("silent", False), ("4 KB of noise", True)):
+            with self.subTest(label), MuteCompositor(noise) as mute:
+                done = started(mute.environment({"ZANT_DISPLAY": "window"}))
+                errors = done.stderr.decode(errors="replace")
+                prefix = "zant: no window can be opened: WAYLAND_DISPLAY %s " % mute.NAME
+                check(done.returncode == 2 and errors.count("\n") == 1 and
+                      errors.startswith(prefix) and
+                      errors[len(prefix):] in ("does not answer\n", "cannot be reached\n"),
+                      "ZANT_DISPLAY=window: status %d, standard error %r; wanted status 2 and "
+                      "one line saying it does not answer" % (done.returncode, errors))
+                check(done.stdout == b"", "ZANT_DISPLAY=window printed %r" % done.stdout[:80])
+                # `auto` takes the next display: without a terminal, the texts.
+                done = started(mute.environment({"ZANT_DISPLAY": "auto"}))
+                check(done.returncode == 0 and done.stderr == b"",
+                      "auto: status %d, standard error %r" % (done.returncode, done.stderr))
+                check(done.stdout == page.redirected_texts(22),
+                      "auto: the texts should be written, got %r" % done.stdout[:200])
+                # In a terminal, the terminal's cells; a key ends them.
+                with Run(program.ZANT, mute.environment({
+                        "ZANT_DISPLAY": "auto", "ZANT_GRAPHICS": "cells",
+                        "TERM": "xterm-256color"})) as run:
+                    wait_until(lambda: b"PRESS ANY KEY" in run.output or
+                               run.process.poll() is not None,
+                               lambda: "the cells in the terminal; it wrote %r, %r"
+                               % (run.output[-200:], run.stderr()), timeout_s=20.0)
+                    os.write(run.master, b"a")
+                    status = run.wait(10)
+                    check(status == 0, "auto in a terminal: status %s after a key; %r"
+                          % (status, run.stderr()))
+
+    def test_same_first_size_as_x11(self):
+        """the first window is as large under weston as on X11, on a desktop of one size"""
+        screen = tuple(x11.display_size())
+        expected = wp.first_window_size(*screen, wp.SHAPES["4:3"])
+        with Run(program.ZANT) as run:
+            window = run.wait_for_window()
+            on_x11 = wait_until(lambda: (x11.window_geometry(window) or (0,) * 4)[2:] == expected
+                                and expected, lambda: "the X11 window to be %s; it is %s" % (
+                                    expected, (x11.window_geometry(window) or (0,) * 4)[2:]))
+        with Weston("x11", screen) as weston, Run(program.ZANT, weston.client_environment()):
+            complaint = x11.settled_screenshot(
+                weston.window, window_on_weston(weston, on_x11, page.pixel_page(22)),
+                timeout_s=30.0)
+            check(complaint is None, "on weston's output of %dx%d, as on the X screen: %s"
+                  % (screen + (complaint,)))
+
+    def test_whole_scaling_under_weston(self):
+        """ZANT_SCALE=whole under weston: full screen, the largest whole multiple, black around"""
+        screen_w, screen_h = x11.display_size()
+        output = (min(OUTPUT_SIZE[0], screen_w), min(OUTPUT_SIZE[1], screen_h))
+        shape = wp.SHAPES["4:3"]
+        expected_page = page.pixel_page(22)
+        with Weston("x11", output) as weston, \
+                Run(program.ZANT, weston.client_environment({"ZANT_SCALE": "whole"})) as run:
+            size = wp.first_window_size(*output, shape)
+            complaint = x11.settled_screenshot(
+                weston.window, window_on_weston(weston, size, expected_page), timeout_s=15.0)
+            check(complaint is None, "the first window: %s" % complaint)
+            x11.send_keys(weston.window, "alt+Return")
+            rect = wp.whole_page_rect(*output, shape)
+
+            def verdict(image):
+                mismatch = wp.compare_page(image, rect, expected_page)
+                if mismatch:
+                    return "full screen, the page at %s: %s" % (rect, mismatch)
+                # weston draws its pointer over the output, in the far corner where it was
+                # parked or, once the surface under it changed, at the top left.
+                far = (image.width - POINTER_ROOM, image.height - POINTER_ROOM)
+                for y in range(image.height):
+                    for x_px in range(image.width):
+                        inside = rect[0] <= x_px < rect[0] + rect[2] and \
+                            rect[1] <= y < rect[1] + rect[3]
+                        pointer = (x_px >= far[0] and y >= far[1]) or \
+                            (x_px < POINTER_ROOM and y < POINTER_ROOM)
+                        if not inside and not pointer and pure(image, x_px, y) != "black":
+                            return "pixel (%d, %d) outside the page at %s is not black" % (
+                                x_px, y, rect)
+                return None
+
+            complaint = x11.settled_screenshot(weston.window, verdict, timeout_s=15.0)
+            check(complaint is None, "%s; weston: %s" % (complaint, weston.log()))
+            x11.send_keys(weston.window, "a")
+            check(run.wait(10) == 0, "a key should end the run")
 
     def test_unreachable_displays(self):
         """an unreachable WAYLAND_DISPLAY: zant's one line, nothing of the libraries"""

@@ -32,6 +32,20 @@ def page_check(shape):
     return verdict
 
 
+def whole_page_check(shape):
+    pages = wine.pixel_pages()
+
+    def verdict(image):
+        rect = wp.whole_page_rect(image.width, image.height, shape)
+        complaints = [wp.compare_page(image, rect, page) for page in pages]
+        if None not in complaints:
+            return "the page at %s: %s" % (rect, complaints[0])
+        stray = image.dark_outside(rect)
+        return None if stray is None else "pixel %s outside the page at %s is lit" % (stray,
+                                                                                     rect)
+    return verdict
+
+
 def size_of(window):
     geometry = x11.window_geometry(window)
     return geometry[2:] if geometry else None
@@ -91,6 +105,28 @@ class WindowsWindow(wine.Case):
         x11.close_window(window)
         status = run.wait(20)
         check(status == 0, "after closing the window: exit status %s" % status)
+
+    def test_icon(self):
+        """the window carries the program's icon, drawn legibly at the large and small size"""
+        cases.skip_without("xprop")
+        run, window, _ = self.showing_the_page("4:3")
+        # wine gives its X window the window class's icons, large and small.
+        icons = wait_until(lambda: x11.window_icons(window), "the window's icon (_NET_WM_ICON)")
+        for size in (16, 32):
+            check((size, size) in icons, "no %d-pixel icon among %s" % (size, sorted(icons)))
+            complaint = wp.icon_reads_as_the_page(size, icons[(size, size)])
+            check(complaint is None, "the %d-pixel icon: %s" % (size, complaint))
+        x11.send_keys(window, "x")
+        check(run.wait(20) == 0, "a key should end the run with status 0")
+
+    def test_whole_scaling(self):
+        """ZANT_SCALE=whole: full screen, the largest whole multiple, centred, black around"""
+        run, window, first = self.showing_the_page("4:3", {"ZANT_SCALE": "whole"})
+        toggle_full_screen(run, window, tuple(x11.display_size()), "Alt+Enter")
+        complaint = x11.settled_screenshot(window, whole_page_check(wp.SHAPES["4:3"]))
+        check(complaint is None, "full screen: %s" % complaint)
+        x11.send_keys(window, "x")
+        check(run.wait(20) == 0, "a key should end the run with status 0")
 
     def test_auto_in_a_console_of_its_own(self):
         """auto in a console of its own opens the window; Ctrl+C there is a key, status 0"""

@@ -23,12 +23,63 @@ def page_rect(window_w, window_h, shape):
     return (window_w - w) // 2, (window_h - h) // 2, w, h
 
 
+def whole_page_rect(window_w, window_h, shape):
+    """ZANT_SCALE=whole: the 640-wide page times the largest whole number that fits,
+    centred; a window too small for even one is fitted (page_rect)."""
+    unit_w, unit_h = PAGE_WIDTH, PAGE_WIDTH * shape[1] // shape[0]
+    k = min(window_w // unit_w, window_h // unit_h)
+    if k < 1:
+        return page_rect(window_w, window_h, shape)
+    w, h = unit_w * k, unit_h * k
+    return (window_w - w) // 2, (window_h - h) // 2, w, h
+
+
+def least_window_size(desktop_w, desktop_h, shape):
+    """The least size the window is held at: the page at scale 1, where every page pixel
+    shows, or on a desktop too small for it the first window there."""
+    first = first_window_size(desktop_w, desktop_h, shape)
+    return min(PAGE_WIDTH, first[0]), min(PAGE_WIDTH * shape[1] // shape[0], first[1])
+
+
 def first_window_size(desktop_w, desktop_h, shape):
     """The largest whole multiple of the 640-wide page that fits in 80 % of the desktop."""
     unit_w, unit_h = PAGE_WIDTH, PAGE_WIDTH * shape[1] // shape[0]
     room_w, room_h = desktop_w * 4 // 5, desktop_h * 4 // 5
     k = min(room_w // unit_w, room_h // unit_h)
+    if k < 1:
+        _, _, w, h = page_rect(room_w, room_h, shape)
+        return w, h
     return unit_w * k, unit_h * k
+
+
+def icon_reads_as_the_page(size, argb):
+    """Why an icon (`size` rows of `size` ARGB pixels, from the top) does not read as the
+    page, or None: the page is the opaque band in its middle, where the grid's lines are
+    white lines across and down it (at least six of the eight columns, four of the six
+    rows) and the cells between them black (a pixel of each of the 35 day cells at the
+    least, half the page from 32 pixels on). A page scaled down as it is, its lines a grey
+    share of each pixel, fails."""
+    rows = [argb[y * size:(y + 1) * size] for y in range(size)]
+    band = [y for y in range(size) if all(p >> 24 == 0xFF for p in rows[y])]
+    clear = [y for y in range(size) if all(p >> 24 == 0 for p in rows[y])]
+    if not band or len(band) + len(clear) != size:
+        return "the icon is not an opaque band between transparent ones"
+
+    def white(p):
+        return p & 0xFFFFFF == 0xFFFFFF
+
+    def dark(p):
+        return (p & 0xFF) <= 0x40
+
+    columns = sum(1 for x in range(size)
+                  if sum(white(rows[y][x]) for y in band) * 10 >= 6 * len(band))
+    lines = sum(1 for y in band if sum(white(p) for p in rows[y]) * 10 >= 6 * size)
+    darks = sum(dark(p) for y in band for p in rows[y])
+    if columns < 6 or lines < 4:
+        return "%d white lines down and %d across, not the grid's" % (columns, lines)
+    if darks < 35 or (size >= 32 and darks * 2 < len(band) * size):
+        return "only %d of %d pixels are dark: no black cells" % (darks, len(band) * size)
+    return None
 
 
 class Image:

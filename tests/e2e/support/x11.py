@@ -63,6 +63,43 @@ def window_geometry(window):
             int(values["Width"]), int(values["Height"]))
 
 
+def property_of(window, name, format_=None):
+    """What xprop says of a property of the window (after "=" or ":"), or None when the
+    window does not have it."""
+    command = ["xprop", "-id", str(window), "-notype"]
+    if format_:
+        command += ["-f", name, format_]
+    out = subprocess.run(command + [name], capture_output=True, text=True)
+    if out.returncode != 0 or "not found" in out.stdout or "no such atom" in out.stdout:
+        return None
+    return out.stdout
+
+
+def window_icons(window):
+    """The window's icons (_NET_WM_ICON) as {size: ARGB pixels, rows from the top}; empty
+    when it has none."""
+    said = property_of(window, "_NET_WM_ICON", "32c")
+    if said is None or "=" not in said:
+        return {}
+    values = [int(v) for v in said.split("=", 1)[1].replace("\n", " ").split(",") if v.strip()]
+    icons, at = {}, 0
+    while at + 2 <= len(values):
+        width, height = values[at], values[at + 1]
+        icons[(width, height)] = values[at + 2:at + 2 + width * height]
+        at += 2 + width * height
+    return icons
+
+
+def minimum_size_hint(window):
+    """The least size the window asks of a window manager (WM_NORMAL_HINTS), or None."""
+    said = property_of(window, "WM_NORMAL_HINTS") or ""
+    for line in said.splitlines():
+        if "minimum size:" in line:
+            words = line.split("minimum size:")[1].split()
+            return int(words[0]), int(words[2])
+    return None
+
+
 def screenshot(window):
     data = subprocess.run(["xwd", "-id", str(window), "-silent"], capture_output=True,
                           check=True).stdout
