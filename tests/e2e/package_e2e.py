@@ -261,8 +261,8 @@ class DebianPackages(cases.Case):
         check(result.returncode == 0, "snapshot run: exit status %d" % result.returncode)
         width, height, pixels = read_png(snapshot)
         check((width, height) == (640, 200), "snapshot %d x %d" % (width, height))
-        difference = page.first_difference(pixels, page.lines_page())
-        check(difference is None, "snapshot differs: %s" % difference)
+        differences = [page.first_difference(pixels, page.pixel_page(day)) for day in page.days()]
+        check(None in differences, "snapshot differs: %s" % differences[0])
         result = packages.run_installed(ZANT_DISPLAY="window", SDL_VIDEODRIVER="dummy")
         check(result.returncode == 2 and result.stderr.count(b"\n") == 1
               and b"window module" in result.stderr,

@@ -78,15 +78,17 @@ class WindowsRedirection(w.Case):
         faults.check_closed_pipe_is_device_error(w.run)
 
     def test_the_snapshot_is_the_page(self):
-        """the snapshot of a redirected run is the frame, pixel for pixel"""
+        """the snapshot of a redirected run is the whole page, pixel for pixel, the texts in the file"""
         with tempfile.TemporaryDirectory() as directory:
             path = os.path.join(directory, "page.png")
             result = w.run("offscreen", extra={"ZANT_SNAPSHOT": path})
             check(result.returncode == 0, "exit status %d" % result.returncode)
             width, height, pixels = read_png(path)
         check((width, height) == (640, 200), "snapshot is %d x %d" % (width, height))
-        difference = page.first_difference(pixels, page.lines_page())
-        check(difference is None, "snapshot differs: %s" % difference)
+        differences = [page.first_difference(pixels, expected) for expected in w.pixel_pages()]
+        check(None in differences, "snapshot differs: %s" % differences[0])
+        texts = {page.redirected_texts(day) for day in page.days()}
+        check(result.stdout in texts, "the texts: %r" % result.stdout[-120:])
 
     def test_an_unwritable_snapshot_is_status_3_unless_the_run_failed(self):
         """an unwritable snapshot is one line and status 3; a failed run keeps its status"""
