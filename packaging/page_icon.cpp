@@ -1,11 +1,13 @@
 // Makes the program's icons from its own page: runs the Calendar on a machine that
 // shows the page to nobody and keeps it (dated 22 September 2009, the "Autumn" day),
-// then scales it, in the 4:3 shape a monitor of the time gave it, into square icons
-// with transparent bars above and below.
+// then draws it, in the 4:3 shape a monitor of the time gave it, into square icons
+// with transparent bars above and below, legible at each size (page_icon.hpp).
 //
 // Usage: zant_page_icon <directory>   writes <directory>/<N>x<N>/apps/io.github.zant.png
 // for each icon size N of a desktop, and <directory>/zant.ico, the Windows icon, whose
 // images are PNG files (as Windows reads them since Vista).
+#include "host/page/page_icon.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "calendar/calendar.hpp"
-#include "host/page/page_geometry.hpp"
 #include "host/page/png_writer.hpp"
 #include "platform/null_platform.hpp"
 #include "runtime/start_up.hpp"
@@ -23,11 +24,10 @@ namespace {
 // The desktop's icons are named by the application's id, as the desktop entry and the
 // AppStream metadata are.
 constexpr const char* kIconFileName = "io.github.zant.png";
-constexpr int kIconSizes[] = {48, 64, 128, 256};
+// Each drawn at its own size: a desktop that scales a larger one down to a panel's 16 or
+// 24 pixels would blur the grid away.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 constexpr int kWindowsIconSizes[] = {16, 24, 32, 48, 64, 256};
-// Samples a side of each icon pixel, so that a line of one page pixel shows as grey
-// rather than vanishing between samples.
-constexpr int kSamples = 4;
 
 // The do-nothing machine, keeping the last page shown; a key ends the wait at once.
 class PageKeeper final : public zant::NullPlatform {
@@ -39,31 +39,14 @@ class PageKeeper final : public zant::NullPlatform {
   std::optional<zant::Raster> page;
 };
 
+// The icon as the PNG writer's grey and alpha bytes.
 std::vector<std::uint8_t> icon_pixels(const zant::Raster& page, int size) {
-  using zant::host::PixelRect;
-  const PixelRect place =
-      zant::host::page_rect_in_window({size, size}, zant::host::PixelShape::tall);
-  std::vector<std::uint8_t> pixels(2 * static_cast<std::size_t>(size) *
-                                   static_cast<std::size_t>(size));
-  for (int y = place.y_px; y < place.y_px + place.height_px; ++y) {
-    for (int x = place.x_px; x < place.x_px + place.width_px; ++x) {
-      int lit = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const int page_x = ((x - place.x_px) * kSamples + sx) * zant::kScreenWidthPx /
-                             (place.width_px * kSamples);
-          const int page_y = ((y - place.y_px) * kSamples + sy) * zant::kScreenHeightPx /
-                             (place.height_px * kSamples);
-          lit += page.pixel(page_x, page_y);
-        }
-      }
-      const auto at = 2 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                           static_cast<std::size_t>(x));
-      // Lines brightened a little: at icon sizes a line covers only part of a pixel.
-      const int grey = std::min(255, lit * 255 * 2 / (kSamples * kSamples));
-      pixels[at] = static_cast<std::uint8_t>(grey);
-      pixels[at + 1] = 255;
-    }
+  const zant::host::PageIcon icon = zant::host::draw_page_icon(page, size);
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(2 * icon.pixels.size());
+  for (const zant::host::PageIcon::Pixel& pixel : icon.pixels) {
+    pixels.push_back(pixel.grey);
+    pixels.push_back(pixel.alpha);
   }
   return pixels;
 }

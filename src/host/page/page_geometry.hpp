@@ -1,8 +1,10 @@
 // Where the 640 x 200 page goes on a screen of pixels: its shape, the size of a first
-// window and the letterboxed rectangle at any size. Plain arithmetic, shared by the
-// windows, the terminal graphics and their tests.
+// window, the least window, and the page's rectangle at any size, fitted or at a whole
+// multiple. Plain arithmetic, shared by the windows, the terminal graphics and their
+// tests.
 //
-// Implements [x] page shape, first window size, letterbox (pure arithmetic)
+// Implements [x] page shape, first and least window size, letterbox, whole-number
+// scaling (pure arithmetic)
 #pragma once
 
 #include <algorithm>
@@ -16,6 +18,12 @@ namespace zant::host {
 enum class PixelShape : std::uint8_t {
   tall,    // the 4:3 page of a monitor of the time: pixels 2.4 times as tall as wide
   square,  // square pixels: a 16:5 page
+};
+
+// How the page is scaled into a window.
+enum class PageScaling : std::uint8_t {
+  fit,    // the largest rectangle of the page's shape: columns may differ by a pixel
+  whole,  // the largest whole multiple of the page at scale 1: every column as wide
 };
 
 // The shape of the shown page as width : height.
@@ -92,17 +100,52 @@ constexpr PixelRect page_rect_in_window(PixelSize window, PixelShape shape) {
           page.width_px, page.height_px};
 }
 
-// The first window: the largest whole multiple of the unit page that fits in 80 % of
-// the desktop; on a desktop too small for even one, the page's shape fitted into
-// that 80 %.
+// How many times the page at scale 1 fits into `room` across and down alike; 0 when
+// not even once.
+constexpr int whole_page_multiple(PixelSize room, PixelShape shape) {
+  const PixelSize unit = unit_page_size(shape);
+  if (room.width_px < unit.width_px || room.height_px < unit.height_px) return 0;
+  return std::min(room.width_px / unit.width_px, room.height_px / unit.height_px);
+}
+
+// The page's rectangle in a window as `scaling` asks, centred, the rest black. Whole:
+// the page at scale 1 times the largest whole number that fits, so that every page
+// column is as many window columns wide (the rows follow the one rule of rows, which at
+// 4:3 shows each page row 2.4 times the multiple on average); a window too small for
+// even one is fitted instead.
+constexpr PixelRect page_rect_in_window(PixelSize window, PixelShape shape, PageScaling scaling) {
+  const int multiple = scaling == PageScaling::whole ? whole_page_multiple(window, shape) : 0;
+  if (multiple == 0) return page_rect_in_window(window, shape);
+  const PixelSize unit = unit_page_size(shape);
+  const PixelSize page{unit.width_px * multiple, unit.height_px * multiple};
+  return {(window.width_px - page.width_px) / 2, (window.height_px - page.height_px) / 2,
+          page.width_px, page.height_px};
+}
+
+// The least window that shows every page pixel, fitted or whole: the page at scale 1.
+// In a narrower window page columns, and with them the grid's lines, are dropped; at
+// 4:3 a lower one narrows the page below 640 as well.
+constexpr PixelSize least_window_size(PixelShape shape) {
+  return unit_page_size(shape);
+}
+
+// The first window: the page at a whole multiple in 80 % of the desktop (the largest
+// that fits there, the whole-number rule in that room); on a desktop too small for
+// even one, the page's shape fitted into that 80 %. Every window system opens its
+// first window by this rule, given the size of the display the window opens on.
 constexpr PixelSize first_window_size(PixelSize desktop, PixelShape shape) {
   const PixelSize room{desktop.width_px * 4 / 5, desktop.height_px * 4 / 5};
-  const PixelSize unit = unit_page_size(shape);
-  const int multiple = std::min(room.width_px / unit.width_px, room.height_px / unit.height_px);
-  if (multiple >= 1) return {unit.width_px * multiple, unit.height_px * multiple};
-  const PixelRect fitted = page_rect_in_window(room, shape);
-  if (fitted.width_px == 0) return unit;
-  return {fitted.width_px, fitted.height_px};
+  const PixelRect page = page_rect_in_window(room, shape, PageScaling::whole);
+  if (page.width_px == 0) return unit_page_size(shape);
+  return {page.width_px, page.height_px};
+}
+
+// The least size a window on `desktop` is held at: the least window, or on a desktop
+// too small for it, the first window there (which the desktop has room for).
+constexpr PixelSize window_minimum_size(PixelSize desktop, PixelShape shape) {
+  const PixelSize least = least_window_size(shape);
+  const PixelSize first = first_window_size(desktop, shape);
+  return {std::min(least.width_px, first.width_px), std::min(least.height_px, first.height_px)};
 }
 
 }  // namespace zant::host

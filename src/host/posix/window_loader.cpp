@@ -84,6 +84,7 @@ Result<WindowDevices> open_window_display(const HostOptions& options,
   const LoadedModule& module = loaded.value();
   WindowModuleRequest request;
   request.shape = options.shape;
+  request.scaling = options.scaling;
   request.x11_display = options.session.x11_display.value_or("");
   request.wayland_display = options.session.wayland_display.value_or("");
   request.user_chose_video_driver = options.session.sdl_video_driver.has_value();

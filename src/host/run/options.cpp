@@ -30,6 +30,11 @@ constexpr std::array<Choice<PixelShape>, 2> kShapes{{
     {"square", PixelShape::square},
 }};
 
+constexpr std::array<Choice<PageScaling>, 2> kScalings{{
+    {"fit", PageScaling::fit},
+    {"whole", PageScaling::whole},
+}};
+
 constexpr std::array<Choice<GraphicsChoice>, 4> kGraphics{{
     {"auto", GraphicsChoice::automatic},
     {"sixel", GraphicsChoice::sixel},
@@ -46,6 +51,37 @@ std::string names_of(const std::array<Choice<Value>, N>& choices) {
     names += choices[i].name;
   }
   return names;
+}
+
+// The widest line of --help: it fits a terminal of 80 columns without wrapping.
+constexpr std::size_t kHelpColumns = 80;
+// Where a setting's description starts on its lines of --help.
+constexpr std::size_t kHelpIndent = 17;
+
+// A setting's lines of --help: its name, then its description wrapped at the words to
+// fit kHelpColumns, each line after the first indented as far as the first's text.
+std::string help_entry(std::string_view name, std::string_view description) {
+  std::string lines = "  " + std::string(name);
+  lines.resize(kHelpIndent, ' ');
+  std::size_t column = kHelpIndent;
+  bool first_word = true;
+  for (std::size_t at = 0; at < description.size();) {
+    const std::size_t space = description.find(' ', at);
+    const std::size_t end = space == std::string_view::npos ? description.size() : space;
+    const std::string_view word = description.substr(at, end - at);
+    if (!first_word && column + 1 + word.size() > kHelpColumns) {
+      lines += "\n" + std::string(kHelpIndent, ' ');
+      column = kHelpIndent;
+    } else if (!first_word) {
+      lines += ' ';
+      ++column;
+    }
+    lines += word;
+    column += word.size();
+    first_word = false;
+    at = end + 1;
+  }
+  return lines + "\n";
 }
 
 // The setting's value, where it is set and not empty.
@@ -79,6 +115,10 @@ Result<HostOptions> read_settings(const EnvironmentLookup& environment) {
     return Failure{read.reason()};
   }
   if (Result<void> read = read_choice(environment, "ZANT_ASPECT", kShapes, options.shape);
+      !read.ok()) {
+    return Failure{read.reason()};
+  }
+  if (Result<void> read = read_choice(environment, "ZANT_SCALE", kScalings, options.scaling);
       !read.ok()) {
     return Failure{read.reason()};
   }
@@ -121,31 +161,32 @@ Result<ProgramOptions> read_program_options(std::span<const std::string_view> ar
 std::string usage_text() {
   return "Usage: zant [--help | --version]\n"
          "\n"
-         "Shows the calendar page of September 2009 as the PC program drew it, with \"Today\"\n"
-         "beside the day of the month of the system date, and ends at the first key.\n"
+         "Shows the calendar page of September 2009 as the PC program drew it, with\n"
+         "\"Today\" beside the day of the month of the system date; ends at the first key.\n"
          "\n"
-         "Settings (environment variables; an empty one is the same as unset):\n"
-         "  ZANT_DISPLAY   where the page is shown: " +
-         names_of(kDisplays) +
+         "Settings (environment variables; an empty one is the same as unset):\n" +
+         help_entry("ZANT_DISPLAY", "where the page is shown: " + names_of(kDisplays) +
+                                        " (auto: a terminal's pixels where it draws them, "
+                                        "else a window on a desktop, else the terminal's "
+                                        "cells, else no display)") +
+         help_entry("ZANT_GRAPHICS", "how a terminal shows it: " + names_of(kGraphics)) +
+         help_entry("ZANT_ASPECT",
+                    "the shape of its pixels: " + names_of(kShapes) + " (default 4:3)") +
+         help_entry("ZANT_SCALE", "how a window scales it: " + names_of(kScalings) +
+                                      " (default fit: as large as it fits; whole: the "
+                                      "largest whole multiple, black around)") +
+         help_entry("ZANT_SNAPSHOT", "a file to write the last page to, as a 640 x 200 PNG") +
+         help_entry("NO87", "shown before the page when set and not blank") +
          "\n"
-         "                 (auto: a terminal's pixels where it draws them, else a window on\n"
-         "                 a desktop, else the terminal's cells, else no display)\n"
-         "  ZANT_GRAPHICS  how a terminal shows it: " +
-         names_of(kGraphics) +
-         "\n"
-         "  ZANT_ASPECT    the shape of its pixels: " +
-         names_of(kShapes) +
-         " (default 4:3)\n"
-         "  ZANT_SNAPSHOT  a file to write the last page to, as a 640 x 200 PNG\n"
-         "  NO87           shown before the page when set and not blank\n"
-         "\n"
-         "With standard input redirected its bytes are the keys, and its end ends the page;\n"
-         "with standard output redirected the page's texts go there, each line ended by CR LF.\n"
+         "With standard input redirected its bytes are the keys, and its end ends the\n"
+         "page; with standard output redirected the page's texts go there, each line\n"
+         "ended by CR LF.\n"
          "\n"
          "Exit status:\n"
          "  0    a key ended the page, or redirected input ran out\n"
          "  1    a run-time error was reported\n"
-         "  2    an argument or a setting was refused, or the display asked for cannot be had\n"
+         "  2    an argument or a setting was refused, or the display asked for\n"
+         "       cannot be had\n"
          "  3    the page was shown, but the snapshot asked for could not be written\n"
          "  255  a low-level start-up failure\n";
 }

@@ -1,7 +1,7 @@
 // The program's command line and settings, read once, in one place, into one value.
 //
-// Settings come from the environment: ZANT_DISPLAY, ZANT_SNAPSHOT, ZANT_ASPECT and
-// ZANT_GRAPHICS; so does what the session says of itself (TERM, TMUX, TMUX_PANE,
+// Settings come from the environment: ZANT_DISPLAY, ZANT_SNAPSHOT, ZANT_ASPECT,
+// ZANT_SCALE and ZANT_GRAPHICS; so does what the session says of itself (TERM, TMUX, TMUX_PANE,
 // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER). This is the one place the host reads the
 // environment. For every one of them an empty value is the same as none, and a value
 // it does not know is refused with one line naming the setting and what it takes. The
@@ -49,6 +49,8 @@ struct HostOptions {
   // Where to write the last graphics page as PNG when the run is over.
   std::optional<std::string> snapshot_path;
   PixelShape shape = PixelShape::tall;
+  // How a window scales the page (ZANT_SCALE).
+  PageScaling scaling = PageScaling::fit;
   GraphicsChoice graphics = GraphicsChoice::automatic;
   SessionEnvironment session;
 };
@@ -70,7 +72,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 Result<ProgramOptions> read_program_options(std::span<const std::string_view> arguments,
                                             const EnvironmentLookup& environment);
 
-// The text of --help: usage, the settings, the exit statuses.
+// The text of --help: usage, the settings, the exit statuses; no line wider than 80
+// columns.
 std::string usage_text();
 // The text of --version: "zant X.Y.Z" and a line end.
 std::string version_text();

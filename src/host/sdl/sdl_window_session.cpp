@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/page/page_geometry.hpp"
-#include "host/sdl/page_painter.hpp"
+#include "host/page/page_icon.hpp"
+#include "host/page/page_painter.hpp"
 #include "host/sdl/window_wayland.hpp"
 #include "host/sdl/window_x11.hpp"
 #include "host/window/window_devices.hpp"
@@ -27,6 +29,9 @@ constexpr const char* kWindowTitle = "zant";
 constexpr int kIdleSliceMs = 100;
 // Colour 1 of the two-colour mode is shown bright white.
 constexpr Uint8 kBrightWhite = 0xFF;
+// The sizes of the window's icon, each drawn at its own size for the desktop to choose
+// from (a panel's, a task switcher's).
+constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128};
 
 // Gives a new window surface all its memory in one call, rather than one page fault
 // at a time as the first paint writes it, which costs far more where faults are dear
@@ -64,6 +69,12 @@ void prepare_driver(std::string_view driver) {
   // otherwise back it with an OpenGL texture, which on a machine without a GPU loads a
   // whole software GL stack. Other drivers (Wayland) have no surface but that texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// Keeps the window from being made smaller than `least`.
+void hold_least_size(SDL_Window& window, PixelSize least) {
+  if (set_x11_minimum_size(&window, least)) return;
+  SDL_SetWindowMinimumSize(&window, least.width_px, least.height_px);
 }
 
 // Starts SDL's video on `driver`; on failure says why after `what` and leaves SDL
@@ -116,8 +127,8 @@ std::string start_video_on_desktop(const WindowModuleRequest& request) {
 // The window, its surfaces and its events, shared by the display and the keyboard.
 class SdlWindowSession {
  public:
-  SdlWindowSession(PixelShape shape, WindowKeyTranslation translate)
-      : shape_(shape), translate_(translate) {}
+  SdlWindowSession(PixelShape shape, PageScaling scaling, WindowKeyTranslation translate)
+      : shape_(shape), scaling_(scaling), translate_(translate) {}
   ~SdlWindowSession() {
     close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -139,10 +150,13 @@ class SdlWindowSession {
     canvas_current_ = false;
     if (window_ != nullptr) return;
     surface_fresh_ = true;
-    SDL_DisplayMode desktop{};
+    // Sized for the display the window opens on: SDL centres it on the first. Where
+    // that display's size is unknown, the page at scale 1.
     PixelSize size = unit_page_size(shape_);
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    PixelSize least = least_window_size(shape_);
+    if (SDL_DisplayMode desktop{}; SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
       size = first_window_size({desktop.w, desktop.h}, shape_);
+      least = window_minimum_size({desktop.w, desktop.h}, shape_);
     }
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width_px, size.height_px, SDL_WINDOW_RESIZABLE);
@@ -151,6 +165,9 @@ class SdlWindowSession {
       // come from outside.
       return;
     }
+    // No smaller than every page pixel needs, so that no line of the grid is lost.
+    hold_least_size(*window_, least);
+    icon_set_ = false;
     closed_by_user_ = false;
     connection_fd_ = x11_connection_of(window_);
     SDL_StopTextInput();
@@ -170,6 +187,11 @@ class SdlWindowSession {
     if (window_ == nullptr || (canvas_current_ && raster == shown_)) return;
     shown_ = raster;
     paint();
+    // The window's icon is the page it shows, drawn once the page is on the screen.
+    if (!icon_set_) {
+      set_icon();
+      icon_set_ = true;
+    }
   }
 
   // Handles the window's events that have come, without waiting.
@@ -311,11 +333,14 @@ class SdlWindowSession {
                              target->h, target->format->BytesPerPixel};
     const PagePixels colours{SDL_MapRGB(target->format, 0, 0, 0),
                              SDL_MapRGB(target->format, kBrightWhite, kBrightWhite, kBrightWhite)};
-    paint_page(shown_, page_rect_in_window({target->w, target->h}, shape_), colours, canvas);
+    paint_page(shown_, page_rect_in_window({target->w, target->h}, shape_, scaling_), colours,
+               canvas);
     if (locked) SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(window_);
     canvas_current_ = true;
   }
+
+  void set_icon() { set_x11_window_icon(window_, draw_page_icons(shown_, kWindowIconSizes)); }
 
   // After an expose or a resize: the window surface still holds the page at this size,
   // unless the window changed since it was painted, and then only has to be put on the
@@ -330,6 +355,7 @@ class SdlWindowSession {
   }
 
   PixelShape shape_;
+  PageScaling scaling_;
   WindowKeyTranslation translate_;
   SDL_Window* window_ = nullptr;
   Raster shown_{};
@@ -340,6 +366,8 @@ class SdlWindowSession {
   bool surface_fresh_ = true;
   // An expose or a resize among the events being handled.
   bool repaint_due_ = false;
+  // The window carries the icon of the page it shows.
+  bool icon_set_ = false;
   bool closed_by_user_ = false;
   bool full_screen_ = false;
   int connection_fd_ = -1;
@@ -362,7 +390,8 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     return;
   }
   prepare_driver(SDL_GetCurrentVideoDriver());
-  auto session = std::make_unique<SdlWindowSession>(request.shape, request.translate);
+  auto session =
+      std::make_unique<SdlWindowSession>(request.shape, request.scaling, request.translate);
   opening.keyboard = std::make_unique<WindowKeyboard<SdlWindowSession>>(
       *session, std::move(request.outside_keyboard));
   opening.video = std::make_unique<WindowDisplay<SdlWindowSession>>(std::move(session));

@@ -19,7 +19,7 @@ namespace zant::host {
 
 // Increased whenever a structure below changes, so that a module of another build is
 // refused rather than misread.
-inline constexpr int kWindowModuleVersion = 2;
+inline constexpr int kWindowModuleVersion = 3;
 
 // The name the module's entry is exported under.
 inline constexpr const char* kWindowModuleEntry = "zant_window_module_open";
@@ -27,6 +27,7 @@ inline constexpr const char* kWindowModuleEntry = "zant_window_module_open";
 struct WindowModuleRequest {
   int version = kWindowModuleVersion;
   PixelShape shape = PixelShape::tall;
+  PageScaling scaling = PageScaling::fit;
   // The window systems the session announces (DISPLAY, WAYLAND_DISPLAY; empty when
   // unset), and whether the user named SDL's video driver (SDL_VIDEODRIVER) themselves.
   std::string x11_display;

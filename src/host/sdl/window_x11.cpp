@@ -6,6 +6,9 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZANT_WINDOW_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <vector>
 #endif
 
 namespace zant::host {
@@ -55,36 +58,91 @@ bool root_has_property(Display* display, const char* property_name) {
                             });
 }
 
-}  // namespace
-
-int x11_connection_of(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return -1;
-  if (info.subsystem != SDL_SYSWM_X11) return -1;
-  return ConnectionNumber(info.info.x11.display);
-}
-
-bool x11_events_queued(SDL_Window* window) {
+// The X display and window of an SDL window on X11; false elsewhere.
+bool x11_window_of(SDL_Window* window, Display*& display, Window& x_window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return false;
   if (info.subsystem != SDL_SYSWM_X11) return false;
-  return XPending(info.info.x11.display) > 0;
+  display = info.info.x11.display;
+  x_window = info.info.x11.window;
+  return true;
+}
+
+}  // namespace
+
+bool set_x11_minimum_size(SDL_Window* window, PixelSize least) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!x11_window_of(window, display, x_window)) return false;
+  // What SDL gave a resizable window (the place it asked for), and the least size.
+  XSizeHints hints{};
+  hints.flags = USPosition | PMinSize;
+  SDL_GetWindowPosition(window, &hints.x, &hints.y);
+  hints.min_width = least.width_px;
+  hints.min_height = least.height_px;
+  XSetWMNormalHints(display, x_window, &hints);
+  return true;
+}
+
+void set_x11_window_icon(SDL_Window* window, std::span<const PageIcon> icons) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!x11_window_of(window, display, x_window)) return;
+  // Each icon's width and height, then its pixels as ARGB, one to an item; format 32
+  // items are handed to Xlib as longs, whatever the width of long.
+  std::vector<unsigned long> items;
+  for (const PageIcon& icon : icons) {
+    items.push_back(static_cast<unsigned long>(icon.size_px));
+    items.push_back(static_cast<unsigned long>(icon.size_px));
+    for (const PageIcon::Pixel& pixel : icon.pixels) {
+      const unsigned long grey = pixel.grey;
+      items.push_back(static_cast<unsigned long>(pixel.alpha) << 24 | grey << 16 | grey << 8 |
+                      grey);
+    }
+  }
+  const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+  XChangeProperty(display, x_window, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items.data()),
+                  static_cast<int>(items.size()));
+  XFlush(display);
+}
+
+int x11_connection_of(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!x11_window_of(window, display, x_window)) return -1;
+  return ConnectionNumber(display);
+}
+
+bool x11_events_queued(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!x11_window_of(window, display, x_window)) return false;
+  return XPending(display) > 0;
 }
 
 bool window_manager_does_full_screen(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return true;
-  if (info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!x11_window_of(window, display, x_window)) return true;
   const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
   return full_screen != 0 && root_has_property(display, "_NET_SUPPORTING_WM_CHECK") &&
          root_lists_atom(display, "_NET_SUPPORTED", full_screen);
 }
 
 #else
+
+bool set_x11_minimum_size(SDL_Window* window, PixelSize least) {
+  (void)window;
+  (void)least;
+  return false;
+}
+
+void set_x11_window_icon(SDL_Window* window, std::span<const PageIcon> icons) {
+  (void)window;
+  (void)icons;
+}
 
 bool window_manager_does_full_screen(SDL_Window* window) {
   (void)window;

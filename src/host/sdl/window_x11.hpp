@@ -1,7 +1,12 @@
-// What SDL does not tell about an X11 desktop: whether a window manager is there to
-// put a window in full screen. Kept apart because the X11 headers define names (Bool,
-// Status, None) that clash with ordinary code.
+// What SDL does not tell about an X11 desktop, or does not do on it: whether a window
+// manager is there to put a window in full screen; the window's icon at several sizes. Kept apart
+// because the X11 headers define names (Bool, Status, None) that clash with ordinary code.
 #pragma once
+
+#include <span>
+
+#include "host/page/page_geometry.hpp"
+#include "host/page/page_icon.hpp"
 
 struct SDL_Window;
 
@@ -26,5 +31,16 @@ int x11_connection_of(SDL_Window* window);
 // on its file descriptor); flushes the requests made so far. False on desktops other
 // than X11.
 bool x11_events_queued(SDL_Window* window);
+
+// Tells the window manager the least size of the window (WM_NORMAL_HINTS, keeping the
+// place SDL asked for), in one request: SDL's own call first reads the hints back from
+// the server and moves the window to where it is, which the first page would wait
+// for. False on desktops other than X11, where SDL's call is the one to make.
+bool set_x11_minimum_size(SDL_Window* window, PixelSize least);
+
+// Gives the window its icons, every size in one _NET_WM_ICON property, so that the
+// desktop shows each at its own size rather than one scaled. Nothing on desktops other
+// than X11 (SDL's Wayland driver has no icon; the desktop takes the entry's).
+void set_x11_window_icon(SDL_Window* window, std::span<const PageIcon> icons);
 
 }  // namespace zant::host

@@ -1,6 +1,6 @@
 #include "host/web/page_screen.hpp"
 
-#include "host/sdl/page_painter.hpp"
+#include "host/page/page_painter.hpp"
 #include "host/web/page_imports.hpp"
 
 namespace zant::host::web {

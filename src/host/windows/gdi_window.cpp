@@ -106,7 +106,7 @@ bool locked(int virtual_key) {
 // The window, its page and its messages, shared by the display and the keyboard.
 class GdiWindowSession {
  public:
-  explicit GdiWindowSession(PixelShape shape) : shape_(shape) {}
+  GdiWindowSession(PixelShape shape, PageScaling scaling) : shape_(shape), scaling_(scaling) {}
   ~GdiWindowSession() { close(); }
   GdiWindowSession(const GdiWindowSession&) = delete;
   GdiWindowSession& operator=(const GdiWindowSession&) = delete;
@@ -119,7 +119,10 @@ class GdiWindowSession {
     window_class.style = CS_HREDRAW | CS_VREDRAW;
     window_class.lpfnWndProc = &GdiWindowSession::procedure;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    // The program's icon holds an image drawn for each size: the large one for the task
+    // switcher, the small one for the title bar and the task bar.
+    window_class.hIcon = icon_of_size(instance, SM_CXICON, SM_CYICON);
+    window_class.hIconSm = icon_of_size(instance, SM_CXSMICON, SM_CYSMICON);
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
     window_class.hbrBackground = nullptr;
     window_class.lpszClassName = kWindowClass;
@@ -163,8 +166,6 @@ class GdiWindowSession {
     repaint();
   }
 
-  // Handles every message that has come; when none has, waits up to `timeout_ms` for
-  // one and handles what came.
   // Handles the window's messages, waiting until one comes.
   void wait_for_events() { pump(INFINITE); }
   // Handles those that have come, without waiting.
@@ -172,6 +173,8 @@ class GdiWindowSession {
   // No window and no keyboard outside it: nothing can end the wait, so it is slowed.
   void idle() { pump(kIdleSliceMs); }
 
+  // Handles every message that has come; when none has, waits up to `timeout_ms` for
+  // one and handles what came.
   void pump(DWORD timeout_ms) {
     if (dispatch_messages() || timeout_ms == 0) return;
     if (MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms, QS_ALLINPUT) == WAIT_OBJECT_0) {
@@ -180,6 +183,13 @@ class GdiWindowSession {
   }
 
  private:
+  // The program's icon at the size of two system metrics (the large or the small icon).
+  static HICON icon_of_size(HINSTANCE instance, int width_metric, int height_metric) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                         GetSystemMetrics(width_metric),
+                                         GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
+  }
+
   bool create() {
     window_ = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowedStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, kScreenWidthPx, kScreenHeightPx, nullptr, nullptr,
@@ -204,19 +214,25 @@ class GdiWindowSession {
     UpdateWindow(window_);
   }
 
+  // The size of a window in the windowed style whose client area is `client`.
+  static PixelSize frame_size(PixelSize client) {
+    RECT frame{0, 0, client.width_px, client.height_px};
+    AdjustWindowRectEx(&frame, kWindowedStyle, FALSE, 0);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+  }
+
   // The client area: the largest whole multiple of the page within 80 % of the work
-  // area, centred in it.
+  // area, centred in it; the least frame, that of the least client area there.
   void place_first_window() {
     RECT work{};
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) == 0) {
       work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
     const PixelSize desktop{work.right - work.left, work.bottom - work.top};
-    const PixelSize client = first_window_size(desktop, shape_);
-    RECT frame{0, 0, client.width_px, client.height_px};
-    AdjustWindowRectEx(&frame, kWindowedStyle, FALSE, 0);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
+    least_frame_ = frame_size(window_minimum_size(desktop, shape_));
+    const PixelSize frame = frame_size(first_window_size(desktop, shape_));
+    const int width = frame.width_px;
+    const int height = frame.height_px;
     SetWindowPos(window_, nullptr, work.left + (desktop.width_px - width) / 2,
                  work.top + (desktop.height_px - height) / 2, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -251,7 +267,7 @@ class GdiWindowSession {
     const HDC context = BeginPaint(window_, &paint);
     RECT client{};
     GetClientRect(window_, &client);
-    const PixelRect place = page_rect_in_window({client.right, client.bottom}, shape_);
+    const PixelRect place = page_rect_in_window({client.right, client.bottom}, shape_, scaling_);
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     // The letterbox: the bands beside or above and below the page.
     const RECT bands[4] = {
@@ -330,6 +346,14 @@ class GdiWindowSession {
         return 0;
       case WM_ERASEBKGND:
         return 1;  // the paint covers every pixel
+      case WM_GETMINMAXINFO:
+        // Resized by hand, the window keeps every page pixel in sight.
+        if (!full_screen_ && least_frame_.width_px > 0) {
+          auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+          limits->ptMinTrackSize = POINT{least_frame_.width_px, least_frame_.height_px};
+          return 0;
+        }
+        break;
       case WM_CLOSE:
         closed_by_user_ = true;
         return 0;
@@ -371,6 +395,10 @@ class GdiWindowSession {
   }
 
   PixelShape shape_;
+  PageScaling scaling_;
+  // The least size of the window's frame while it is not full screen; none until the
+  // window is placed.
+  PixelSize least_frame_{};
   HWND window_ = nullptr;
   bool shown_ = false;
   bool closed_by_user_ = false;
@@ -383,9 +411,9 @@ class GdiWindowSession {
 
 }  // namespace
 
-Result<WindowDevices> open_gdi_window(PixelShape shape,
+Result<WindowDevices> open_gdi_window(PixelShape shape, PageScaling scaling,
                                       std::unique_ptr<KeyboardService> outside_keyboard) {
-  auto session = std::make_unique<GdiWindowSession>(shape);
+  auto session = std::make_unique<GdiWindowSession>(shape, scaling);
   if (const Result<void> prepared = session->prepare(); !prepared.ok()) {
     return Failure{prepared.reason()};
   }

@@ -61,7 +61,8 @@ Result<HostDevices> window(const HostOptions& options, bool give_up_console) {
     session = ConsoleSession::open();
     outside = console_keyboard(session.get());
   }
-  Result<WindowDevices> opened = open_gdi_window(options.shape, std::move(outside));
+  Result<WindowDevices> opened =
+      open_gdi_window(options.shape, options.scaling, std::move(outside));
   if (!opened.ok()) return Failure{opened.reason()};
   if (give_up_console) {
     os->console_given_up();

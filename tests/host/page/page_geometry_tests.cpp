@@ -20,6 +20,7 @@ struct RectCase {
   PixelShape shape;
   PixelRect expected;
   const char* what;
+  PageScaling scaling = PageScaling::fit;
 };
 
 // The page inside a window: a wrong rule stretches the page out of its shape, leaves
@@ -41,7 +42,123 @@ TEST(WindowGeometry, PutsThePageInTheLargestCentredRectangleOfItsShape) {
   };
   for (const RectCase& c : cases) {
     EXPECT_EQ(page_rect_in_window(c.window, c.shape), c.expected) << c.what;
+    EXPECT_EQ(page_rect_in_window(c.window, c.shape, PageScaling::fit), c.expected) << c.what;
   }
+}
+
+// Whole-number scaling: a wrong rule takes a multiple that does not fit, or one less
+// than fits, scales across and down by different multiples, leaves the page off centre,
+// or opens nothing in a window too small for one multiple; fit stays the rule above.
+TEST(WindowGeometry, ScalesThePageByTheLargestWholeMultipleThatFitsCentred) {
+  const RectCase cases[] = {
+      {{1920, 1200},
+       PixelShape::tall,
+       {320, 120, 1280, 960},
+       "full screen 1920 x 1200: twice, not 2.5 times",
+       PageScaling::whole},
+      {{1920, 1200},
+       PixelShape::tall,
+       {160, 0, 1600, 1200},
+       "fit at the same size: 2.5 times",
+       PageScaling::fit},
+      {{1000, 700},
+       PixelShape::tall,
+       {180, 110, 640, 480},
+       "1000 x 700: once, black on every side",
+       PageScaling::whole},
+      {{1280, 960},
+       PixelShape::tall,
+       {0, 0, 1280, 960},
+       "an exact multiple fills the window",
+       PageScaling::whole},
+      {{1279, 960},
+       PixelShape::tall,
+       {319, 240, 640, 480},
+       "a pixel short of twice: once",
+       PageScaling::whole},
+      {{1920, 1439},
+       PixelShape::tall,
+       {320, 239, 1280, 960},
+       "a row short of three times: the height decides",
+       PageScaling::whole},
+      {{1921, 1201},
+       PixelShape::tall,
+       {320, 120, 1280, 960},
+       "an odd pixel left over goes right and below",
+       PageScaling::whole},
+      {{1920, 1200},
+       PixelShape::square,
+       {0, 300, 1920, 600},
+       "square pixels: three times, the width decides",
+       PageScaling::whole},
+      {{3840, 2160},
+       PixelShape::tall,
+       {640, 120, 2560, 1920},
+       "a 4K screen: four times",
+       PageScaling::whole},
+      {{639, 480},
+       PixelShape::tall,
+       {0, 0, 639, 479},
+       "too small for one: fitted",
+       PageScaling::whole},
+      {{0, 480}, PixelShape::tall, {}, "no area: nothing", PageScaling::whole},
+  };
+  for (const RectCase& c : cases) {
+    EXPECT_EQ(page_rect_in_window(c.window, c.shape, c.scaling), c.expected) << c.what;
+  }
+}
+
+// At whole multiples every page column is exactly the multiple wide, and each page row
+// is shown on the rows the one rule of rows gives it, counted from the page's top.
+TEST(WindowGeometry, ShowsEveryColumnEquallyWideAtWholeMultiples) {
+  for (const PixelShape shape : {PixelShape::tall, PixelShape::square}) {
+    for (const PixelSize window : {PixelSize{1920, 1200}, PixelSize{1000, 700},
+                                   PixelSize{3840, 2160}, PixelSize{2000, 1000}}) {
+      const PixelRect page = page_rect_in_window(window, shape, PageScaling::whole);
+      ASSERT_EQ(page.width_px % kScreenWidthPx, 0) << page.width_px;
+      const int multiple = page.width_px / kScreenWidthPx;
+      for (int x = 0; x < page.width_px; ++x) {
+        ASSERT_EQ(page_pixel_under_centre(x, page.width_px, kScreenWidthPx), x / multiple)
+            << "column " << x << " at " << multiple << " times";
+      }
+      EXPECT_EQ(page.height_px, unit_page_size(shape).height_px * multiple);
+    }
+  }
+}
+
+// The least window: a wrong one lets the window shrink until page columns (the grid's
+// lines among them) or rows are dropped, or holds it larger than it needs to be. Every
+// window at least that large shows every page pixel, fitted or whole; one a pixel
+// narrower or lower does not.
+TEST(WindowGeometry, HoldsTheWindowAtTheLeastSizeThatShowsEveryPagePixel) {
+  EXPECT_EQ(least_window_size(PixelShape::tall), (PixelSize{640, 480}));
+  EXPECT_EQ(least_window_size(PixelShape::square), (PixelSize{640, 200}));
+  const auto shows_every_pixel = [](PixelRect page) {
+    return page.width_px >= kScreenWidthPx && page.height_px >= kScreenHeightPx;
+  };
+  for (const PixelShape shape : {PixelShape::tall, PixelShape::square}) {
+    const PixelSize least = least_window_size(shape);
+    for (const PageScaling scaling : {PageScaling::fit, PageScaling::whole}) {
+      for (int extra_w = 0; extra_w < 700; extra_w += 7) {
+        for (int extra_h = 0; extra_h < 700; extra_h += 11) {
+          const PixelSize window{least.width_px + extra_w, least.height_px + extra_h};
+          const PixelRect page = page_rect_in_window(window, shape, scaling);
+          ASSERT_TRUE(shows_every_pixel(page)) << window.width_px << "x" << window.height_px;
+        }
+      }
+      EXPECT_FALSE(shows_every_pixel(
+          page_rect_in_window({least.width_px - 1, least.height_px + 500}, shape, scaling)));
+    }
+  }
+  // At 4:3 a window lower than 480 narrows the page below 640, however wide it is.
+  EXPECT_LT(page_rect_in_window({2000, 479}, PixelShape::tall).width_px, kScreenWidthPx);
+
+  // A desktop too small for the least window holds the window no larger than its first
+  // size, which fits there; every larger desktop holds it at the least size.
+  EXPECT_EQ(window_minimum_size({1920, 1200}, PixelShape::tall), (PixelSize{640, 480}));
+  EXPECT_EQ(window_minimum_size({800, 600}, PixelShape::tall), (PixelSize{640, 480}));
+  EXPECT_EQ(window_minimum_size({800, 600}, PixelShape::square), (PixelSize{640, 200}));
+  EXPECT_EQ(window_minimum_size({640, 480}, PixelShape::tall), (PixelSize{512, 384}));
 }
 
 struct FirstSizeCase {

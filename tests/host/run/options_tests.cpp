@@ -26,6 +26,7 @@ TEST(ProgramOptions, ReadEverySettingTheSameWay) {
     DisplayChoice display;
     PixelShape shape;
     GraphicsChoice graphics;
+    PageScaling scaling = PageScaling::fit;
   };
   const Case accepted[] = {
       {{}, DisplayChoice::automatic, PixelShape::tall, GraphicsChoice::automatic},
@@ -53,6 +54,21 @@ TEST(ProgramOptions, ReadEverySettingTheSameWay) {
        DisplayChoice::automatic,
        PixelShape::tall,
        GraphicsChoice::sixel},
+      {{{"ZANT_SCALE", "whole"}, {"ZANT_ASPECT", "square"}},
+       DisplayChoice::automatic,
+       PixelShape::square,
+       GraphicsChoice::automatic,
+       PageScaling::whole},
+      {{{"ZANT_SCALE", "fit"}},
+       DisplayChoice::automatic,
+       PixelShape::tall,
+       GraphicsChoice::automatic,
+       PageScaling::fit},
+      {{{"ZANT_SCALE", ""}},
+       DisplayChoice::automatic,
+       PixelShape::tall,
+       GraphicsChoice::automatic,
+       PageScaling::fit},
   };
   for (const Case& c : accepted) {
     const Result<ProgramOptions> got = read({}, c.environment);
@@ -61,12 +77,14 @@ TEST(ProgramOptions, ReadEverySettingTheSameWay) {
     EXPECT_EQ(got.value().host.display, c.display);
     EXPECT_EQ(got.value().host.shape, c.shape);
     EXPECT_EQ(got.value().host.graphics, c.graphics);
+    EXPECT_EQ(got.value().host.scaling, c.scaling);
   }
 
   const std::pair<std::string, std::string> refused[] = {
-      {"ZANT_DISPLAY", "windows"}, {"ZANT_DISPLAY", "AUTO"}, {"ZANT_DISPLAY", " auto"},
-      {"ZANT_ASPECT", "bogus"},    {"ZANT_ASPECT", "4x3"},   {"ZANT_GRAPHICS", "iterm"},
-      {"ZANT_GRAPHICS", "Sixel"},
+      {"ZANT_DISPLAY", "windows"}, {"ZANT_DISPLAY", "AUTO"},  {"ZANT_DISPLAY", " auto"},
+      {"ZANT_ASPECT", "bogus"},    {"ZANT_ASPECT", "4x3"},    {"ZANT_GRAPHICS", "iterm"},
+      {"ZANT_GRAPHICS", "Sixel"},  {"ZANT_SCALE", "integer"}, {"ZANT_SCALE", "Whole"},
+      {"ZANT_SCALE", "2"},
   };
   for (const auto& [name, value] : refused) {
     const Result<ProgramOptions> got = read({}, {{name, value}});
@@ -109,9 +127,29 @@ TEST(ProgramOptions, AnswerHelpAndVersionAndRefuseOtherArguments) {
 TEST(ProgramOptions, VersionAndUsageNameTheProgram) {
   EXPECT_EQ(version_text().rfind("zant ", 0), 0u);
   EXPECT_EQ(version_text().back(), '\n');
-  for (const char* mentioned : {"--help", "--version", "ZANT_DISPLAY", "ZANT_GRAPHICS",
-                                "ZANT_ASPECT", "ZANT_SNAPSHOT", "NO87", "Exit status"}) {
+  for (const char* mentioned :
+       {"--help", "--version", "ZANT_DISPLAY", "ZANT_GRAPHICS", "ZANT_ASPECT", "ZANT_SCALE",
+        "ZANT_SNAPSHOT", "NO87", "Exit status"}) {
     EXPECT_NE(usage_text().find(mentioned), std::string::npos) << mentioned;
+  }
+}
+
+// --help fits a terminal of 80 columns: a line one column wider wraps there, and the
+// help reads as a ragged mess. Every value of every setting is still listed in it.
+TEST(ProgramOptions, UsageFitsEightyColumns) {
+  const std::string usage = usage_text();
+  ASSERT_EQ(usage.back(), '\n');
+  std::size_t line_number = 1;
+  for (std::size_t start = 0; start < usage.size(); ++line_number) {
+    const std::size_t end = usage.find('\n', start);
+    const std::string line = usage.substr(start, end - start);
+    EXPECT_LE(line.size(), 80u) << "line " << line_number << ": " << line;
+    EXPECT_EQ(line.find('\t'), std::string::npos) << "line " << line_number;
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "line " << line_number << ": " << line;
+    start = end + 1;
+  }
+  for (const char* value : {"offscreen", "kitty", "cells", "square", "fit", "whole"}) {
+    EXPECT_NE(usage.find(value), std::string::npos) << value;
   }
 }
 

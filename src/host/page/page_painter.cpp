@@ -1,4 +1,4 @@
-#include "host/sdl/page_painter.hpp"
+#include "host/page/page_painter.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/page_painter.hpp"
+#include "host/page/page_painter.hpp"
 #include "host/vt/kitty_image.hpp"
 #include "host/vt/sixel_encoder.hpp"
 #include "support/host/sixel_decoding.hpp"

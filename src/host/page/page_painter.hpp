@@ -4,12 +4,13 @@
 //
 // Each page line is expanded once into the window's pixel format, at the window's
 // width, and copied to every window line it covers; every window pixel shows the page
-// pixel under its centre (page_pixel_under_centre), as the terminal pictures do. Every pixel of the
-// canvas is written, so a new window surface of unknown content needs nothing else.
+// pixel under its centre (page_pixel_under_centre), as the terminal pictures do. Every
+// pixel of the canvas is written, so a new window surface of unknown content needs
+// nothing else.
 //
 // Implements [x] nearest-neighbour scaling at any size [x] letterbox bars
 //            [x] 1, 2, 3 and 4 bytes a pixel (in the machine's byte order)
-// Pairs with SdlWindowSession (window_display.cpp).
+// Pairs with the SDL module's window session and the browser's page screen.
 #pragma once
 
 #include <cstdint>
