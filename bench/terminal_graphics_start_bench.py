@@ -3,14 +3,14 @@
 one run in xterm as a VT340 on the X server on $DISPLAY:
 
   1. from the start of the process to the whole page shown, with the cells
-     (ZANT_GRAPHICS=cells) and then with sixel (ZANT_GRAPHICS auto: the question asked
-     and answered, the image drawn), both in one fresh xterm, twenty xterms; medians and
+     (ZANT_GRAPHICS=cells) and then with sixel (ZANT_GRAPHICS auto: the query asked
+     and replied to, the image drawn), both in one fresh xterm, twenty xterms; medians and
      their ratio; on a black background (the page's black left to it) and, for ten
      xterms, on xterm's own white one (the page's black drawn);
   2. while the page waits for a key, with either: the wake-ups (context switches) and the
      processor time of the process over ten seconds;
   3. the program's own share: from its start to the last byte of the page on a
-     pseudo-terminal that answers the question at once as xterm does, auto against cells
+     pseudo-terminal that replies to the query at once as xterm does, auto against cells
      (no terminal drawing counted).
 
 Targets: 1. the pixels within 1.5 x the cells' time on black; 2. no wake-up, no
@@ -24,10 +24,14 @@ A fresh xterm for each pair, the cells first: xterm draws everything more slowly
 each sixel image it has shown (plain `cat` of the same bytes does the same), so that runs
 after earlier images would measure xterm's history rather than the program.
 
-Usage: bench/terminal_graphics_start_bench.py [path/to/zant]  (default: build/release/zant)
+Usage: bench/terminal_graphics_start_bench.py [--baseline path/to/other/zant] [path/to/zant]
+       (default: build/release/zant; a baseline, such as a build of an earlier commit,
+       takes its turns with it, in an xterm of its own beside each of zant's, and its
+       figures are printed after zant's)
 Needs: an X server on $DISPLAY (Xvfb will do), xterm, xdotool, xwininfo, libfaketime.
 """
 
+import argparse
 import fcntl
 import os
 import pty
@@ -212,7 +216,7 @@ XTERM_ANSWER = (b"\x1b[?2;0;1000;1000S\x1b]11;rgb:0000/0000/0000\x1b\\"
 
 def own_time_ms(binary, mode):
     """Milliseconds from the start to the page's last byte on a pseudo-terminal of xterm's
-    size that answers the question as xterm does, at once."""
+    size that replies to the query as xterm does, at once."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 724, 524))
     env = {k: v for k, v in os.environ.items()
@@ -226,12 +230,12 @@ def own_time_ms(binary, mode):
                                start_new_session=True,
                                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     os.close(slave)
-    out, answered, took = b"", False, None
+    out, replied, took = b"", False, None
     while took is None and select.select([master], [], [], 5)[0]:
         out += os.read(master, 65536)
-        if not answered and out.endswith(b"\x1b[c"):
+        if not replied and out.endswith(b"\x1b[c"):
             os.write(master, XTERM_ANSWER)
-            answered = True
+            replied = True
         if out.endswith(last):
             took = (time.monotonic() - started) * 1000
     os.write(master, b"x")
@@ -242,56 +246,88 @@ def own_time_ms(binary, mode):
     return took
 
 
+def measure(binaries):
+    """The times to the page shown, in fresh xterms, each binary's in turn; the waiting
+    costs; the program's own times on a pseudo-terminal, each binary's in turn."""
+    times = {b: {"auto": [], "cells": []} for b in binaries}
+    on_white = {b: {"auto": [], "cells": []} for b in binaries}
+    for runs, emulator, into in ((RUNS, g.XTERM, times), (RUNS // 2, WHITE_XTERM, on_white)):
+        for _ in range(runs):
+            for binary in binaries:
+                bench = Bench(binary, emulator)
+                try:
+                    for mode in ("cells", "auto"):
+                        into[binary][mode].append(bench.run(mode)[0])
+                finally:
+                    bench.close()
+    costs = {}
+    for mode in ("cells", "auto"):
+        bench = Bench(binaries[0])
+        try:
+            costs[mode] = bench.run(mode, then=waiting_cost)[1]
+        finally:
+            bench.close()
+    own = {b: {"auto": [], "cells": []} for b in binaries}
+    for _ in range(RUNS):
+        for binary in binaries:
+            for mode in ("cells", "auto"):
+                own[binary][mode].append(own_time_ms(binary, mode))
+    return times, on_white, costs, own
+
+
+def report(name, times, on_white, own):
+    sixel, cells = statistics.median(times["auto"]), statistics.median(times["cells"])
+    print("%sstart to page shown, sixel (asked, replied to, drawn): median %.1f ms "
+          "(min %.1f, max %.1f)" % (name, sixel, min(times["auto"]), max(times["auto"])))
+    print("%sstart to page shown, cells (ZANT_GRAPHICS=cells):    median %.1f ms "
+          "(min %.1f, max %.1f)" % (name, cells, min(times["cells"]), max(times["cells"])))
+    print("%sratio sixel / cells: %.2f (target: within %.1f)" % (name, sixel / cells,
+                                                                RATIO_TARGET))
+    white_sixel = statistics.median(on_white["auto"])
+    white_cells = statistics.median(on_white["cells"])
+    print("%son xterm's white, %d xterms: sixel %.1f ms, cells %.1f ms, ratio %.2f"
+          % (name, RUNS // 2, white_sixel, white_cells, white_sixel / white_cells))
+    print("%sthe program's own, to the page's last byte (a pseudo-terminal replying at once):"
+          " sixel %.1f ms, cells %.1f ms"
+          % (name, statistics.median(own["auto"]), statistics.median(own["cells"])))
+    return sixel / cells
+
+
 def main():
-    binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/release/zant")
-    if not os.access(binary, os.X_OK):
-        fail(binary + " is not a program")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--baseline", help="another zant to take turns with")
+    parser.add_argument("zant", nargs="?", default="build/release/zant")
+    arguments = parser.parse_args()
+    binaries = [os.path.abspath(arguments.zant)]
+    if arguments.baseline:
+        binaries.append(os.path.abspath(arguments.baseline))
+    for binary in binaries:
+        if not os.access(binary, os.X_OK):
+            fail(binary + " is not a program")
     if not os.environ.get("DISPLAY"):
         fail("DISPLAY is not set")
     for tool in ("xterm", "xdotool", "xwininfo"):
         if shutil.which(tool) is None:
             fail(tool + " is not installed")
-    os.environ["ZANT_BINARY"] = binary
-    times = {"auto": [], "cells": []}
-    on_white = {"auto": [], "cells": []}
-    costs = {}
-    for runs, emulator, into in ((RUNS, g.XTERM, times), (RUNS // 2, WHITE_XTERM, on_white)):
-        for _ in range(runs):
-            bench = Bench(binary, emulator)
-            try:
-                for mode in ("cells", "auto"):
-                    into[mode].append(bench.run(mode)[0])
-            finally:
-                bench.close()
-    for mode in ("cells", "auto"):
-        bench = Bench(binary)
-        try:
-            costs[mode] = bench.run(mode, then=waiting_cost)[1]
-        finally:
-            bench.close()
+    os.environ["ZANT_BINARY"] = binaries[0]
+    times, on_white, costs, own = measure(binaries)
 
-    own = {mode: statistics.median(own_time_ms(binary, mode) for _ in range(RUNS))
-           for mode in ("cells", "auto")}
-
-    sixel, cells = statistics.median(times["auto"]), statistics.median(times["cells"])
-    ratio = sixel / cells
     print("xterm -ti vt340, %d x %d cells, %d fresh xterms, the cells then sixel in each"
           % (COLUMNS, ROWS, RUNS))
-    print("start to page shown, sixel (asked, answered, drawn): median %.1f ms "
-          "(min %.1f, max %.1f)" % (sixel, min(times["auto"]), max(times["auto"])))
-    print("start to page shown, cells (ZANT_GRAPHICS=cells):    median %.1f ms "
-          "(min %.1f, max %.1f)" % (cells, min(times["cells"]), max(times["cells"])))
-    print("ratio sixel / cells: %.2f (target: within %.1f)" % (ratio, RATIO_TARGET))
-    white_sixel = statistics.median(on_white["auto"])
-    white_cells = statistics.median(on_white["cells"])
-    print("on xterm's white, %d xterms: sixel %.1f ms, cells %.1f ms, ratio %.2f"
-          % (RUNS // 2, white_sixel, white_cells, white_sixel / white_cells))
-    print("the program's own, to the page's last byte (a pseudo-terminal answering at once):"
-          " sixel %.1f ms, cells %.1f ms" % (own["auto"], own["cells"]))
+    zant = binaries[0]
+    ratio = report("", times[zant], on_white[zant], own[zant])
     for mode, name in (("auto", "sixel"), ("cells", "cells")):
         switches, cpu_ms = costs[mode]
         print("waiting for a key, %s: %d wake-ups, %.0f ms of processor time in %.0f s"
               % (name, switches, cpu_ms, WAIT_SECONDS))
+    if arguments.baseline:
+        baseline = binaries[1]
+        report("baseline: ", times[baseline], on_white[baseline], own[baseline])
+        for mode, name in (("auto", "sixel"), ("cells", "cells")):
+            print("zant / baseline, %s: start to page shown %.2f, the program's own %.2f"
+                  % (name, statistics.median(times[zant][mode])
+                     / statistics.median(times[baseline][mode]),
+                     statistics.median(own[zant][mode]) / statistics.median(own[baseline][mode])))
     missed = ratio > RATIO_TARGET or any(c[0] > 0 or c[1] > 0 for c in costs.values())
     sys.exit(1 if missed else 0)
 

@@ -58,7 +58,7 @@ class ControlClient:
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
         self.pending = b""
         self.notices = collections.deque(maxlen=8)  # the last lines, for a failure
-        # The attach itself answers with a block of its own; let it pass.
+        # The attach itself replies with a block of its own; let it pass.
         while self.read_line(0.3) is not None:
             pass
         self.command("refresh-client -f no-output")
@@ -87,7 +87,7 @@ class ControlClient:
         while True:
             line = self.read_line(max(0.0, deadline - time.monotonic()))
             if line is None:
-                raise RuntimeError("tmux did not answer " + text)
+                raise RuntimeError("tmux did not reply " + text)
             if line.startswith(b"%begin "):
                 inside = True
             elif inside and (line.startswith(b"%end ") or line.startswith(b"%error ")):

@@ -4,17 +4,22 @@
 #   calendar -> runtime -> screen -> system -> platform -> pc
 # Host code (src/host/...) includes only the door (platform/), the PC's facts (pc/) and
 # the host's rooms, each room itself and the rooms of a lower rank:
-#   keys, page  <-  vt, window  <-  run, sdl  <-  the entry (host/*.hpp)  <-  posix, windows, web
+#   keys, page  <-  vt, window  <-  run, sdl  <-  posix, windows, web  <-  terminal
+#     <-  the entry (the files in host/ itself: its door and each system's entry)
 # No core file, and no file of the pure rooms (keys, page, vt, window), includes a header
 # of the machine: the operating system, a terminal or window library, or the C standard
 # I/O and time facilities. Quoted includes must name their folder, so that each can be
-# checked.
+# checked. The environment and the locale are read and set (getenv, setenv, unsetenv,
+# putenv, setlocale) only where the process is set up and where the program's
+# environment is read: the operating systems' rooms (posix, windows, web), the entries
+# (the files in host/ itself) and the options (host/run/options.cpp); as ScummVM's
+# forbidden.h poisons them, no other file calls them.
 #
 # Run with -DSOURCE_DIR=<tree holding src/>.
 cmake_policy(VERSION 3.25)
 set(core_layers calendar runtime screen system platform pc)
 # The host's rooms by rank, lowest first; "entry" stands for the files in host/ itself.
-set(host_room_ranks "keys page" "vt window" "run sdl" "entry" "posix windows web")
+set(host_room_ranks "keys page" "vt window" "run sdl" "posix windows web" "terminal" "entry")
 set(pure_rooms keys page vt window)
 # For the pure rooms: the headers of an operating system, a terminal library or a window
 # system (a compression library or the C library is neither).
@@ -22,6 +27,12 @@ set(machine_headers
     "<(unistd|fcntl|termios|poll|signal|dlfcn|curses|ncurses|term|SDL|X11|windows|winsock|sys/)[^>]*>")
 set(forbidden_system_headers
     "<(unistd|fcntl|termios|poll|signal|dlfcn|curses|ncurses|term|SDL|X11|png|zlib|windows|winsock|cstdio|stdio|ctime|time|sys/)[^>]*>")
+
+# The calls that read or set the environment or the locale, and where they may stand.
+set(environment_calls
+    "(^|[^A-Za-z0-9_])(getenv|secure_getenv|setenv|unsetenv|putenv|setlocale)[ \t]*\\(")
+set(environment_rooms posix windows web entry)
+set(environment_files run/options.cpp)
 
 set(violations "")
 macro(report file line why)
@@ -110,10 +121,27 @@ function(check_host_include file line included)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
+# A file that reads or sets the environment or the locale where it may not; `where` says
+# where it may.
+function(check_environment_calls file where)
+  file(STRINGS ${file} calls REGEX "${environment_calls}")
+  foreach(line IN LISTS calls)
+    if(NOT line MATCHES "^[ \t]*//")
+      string(STRIP "${line}" shown)
+      report(${file} "${shown}" "${where}")
+    endif()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
 function(check_host_file file)
   file(RELATIVE_PATH inside ${SOURCE_DIR}/src/host ${file})
   room_of(${inside} room)
   rank_of(${room} rank)
+  if(NOT room IN_LIST environment_rooms AND NOT inside IN_LIST environment_files)
+    check_environment_calls(${file}
+        "only the operating systems' rooms, the entries and the options touch the environment or the locale")
+  endif()
   if(rank LESS 0)
     report(${file} "(file)" "src/host/${room} is none of the host's rooms")
   elseif(room IN_LIST pure_rooms)
@@ -131,6 +159,7 @@ foreach(layer IN LISTS core_layers)
   foreach(file IN LISTS files)
     check_includes(${file} check_core_include "${forbidden_system_headers}"
                    "the core includes no header of the machine")
+    check_environment_calls(${file} "the core reads the environment through the door")
   endforeach()
 endforeach()
 file(GLOB_RECURSE files ${SOURCE_DIR}/src/host/*.hpp ${SOURCE_DIR}/src/host/*.cpp

@@ -1,8 +1,8 @@
 // What each host provides for the program's entry: the process's own set-up, its
 // standard error for one-line complaints, and the devices of a run. Declared here and
-// defined once for each host, in its own folder.
+// defined once for each host, beside this door.
 //
-// Implements [ ] a door only: host/posix/process.cpp and host/windows/process.cpp
+// Implements [ ] a door only: host/posix_entry.cpp and host/windows_entry.cpp
 #pragma once
 
 #include <string_view>

@@ -5,9 +5,6 @@
 // Implements [x] OperatingSystem [x] VideoService, each as a pass-through
 #pragma once
 
-#include <memory>
-#include <utility>
-
 #include "platform/platform.hpp"
 
 namespace zant {
@@ -39,26 +36,26 @@ class ForwardingOperatingSystem : public OperatingSystem {
   OperatingSystem& inner_;
 };
 
-// Owns the display it wraps and passes every call on to it.
+// Passes every call on to a display that outlives it.
 class ForwardingVideoService : public VideoService {
  public:
-  explicit ForwardingVideoService(std::unique_ptr<VideoService> inner) : inner_(std::move(inner)) {}
+  explicit ForwardingVideoService(VideoService& inner) : inner_(inner) {}
 
-  VideoState video_state() override { return inner_->video_state(); }
-  DisplayKind display_kind() override { return inner_->display_kind(); }
-  std::uint8_t equipment_byte() override { return inner_->equipment_byte(); }
-  void set_equipment_byte(std::uint8_t value) override { inner_->set_equipment_byte(value); }
-  void clear_text_screen() override { inner_->clear_text_screen(); }
-  void enter_graphics_mode() override { inner_->enter_graphics_mode(); }
-  void show(const Raster& raster) override { inner_->show(raster); }
-  void set_video_mode(const VideoState& state) override { inner_->set_video_mode(state); }
-  void set_cursor(TextPosition position) override { inner_->set_cursor(position); }
+  VideoState video_state() override { return inner_.video_state(); }
+  DisplayKind display_kind() override { return inner_.display_kind(); }
+  std::uint8_t equipment_byte() override { return inner_.equipment_byte(); }
+  void set_equipment_byte(std::uint8_t value) override { inner_.set_equipment_byte(value); }
+  void clear_text_screen() override { inner_.clear_text_screen(); }
+  void enter_graphics_mode() override { inner_.enter_graphics_mode(); }
+  void show(const Raster& raster) override { inner_.show(raster); }
+  void set_video_mode(const VideoState& state) override { inner_.set_video_mode(state); }
+  void set_cursor(TextPosition position) override { inner_.set_cursor(position); }
 
  protected:
-  VideoService& inner() { return *inner_; }
+  VideoService& inner() { return inner_; }
 
  private:
-  std::unique_ptr<VideoService> inner_;
+  VideoService& inner_;
 };
 
 }  // namespace zant

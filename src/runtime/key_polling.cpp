@@ -31,6 +31,16 @@ Text read_redirected_input(Run& run, CallSite site) {
   raise_run_time_error(run, site, error_for_device(input.error));
 }
 
+// The character code as poll_key reads it: the enhanced keyboard's prefix of its cursor
+// block is code 0.
+std::uint8_t character_of(const Keystroke& key, bool enhanced_keyboard) {
+  if (enhanced_keyboard &&
+      (key.character == kEnhancedPrefixA || key.character == kEnhancedPrefixB)) {
+    return 0;
+  }
+  return key.character;
+}
+
 }  // namespace
 
 bool is_recognised_extended_key(std::uint8_t scan) {
@@ -38,6 +48,12 @@ bool is_recognised_extended_key(std::uint8_t scan) {
   return scan == 0x03 || scan == 0x0F || within(0x10, 0x19) || within(0x1E, 0x26) ||
          within(0x2C, 0x32) || within(0x3B, 0x44) || within(0x47, 0x49) || scan == 0x4B ||
          scan == 0x4D || within(0x4F, 0x53) || within(0x54, 0x8C);
+}
+
+bool poll_key_reports(const Keystroke& key, bool enhanced_keyboard) {
+  const std::uint8_t character = character_of(key, enhanced_keyboard);
+  if (character == kSwallowedCharacter) return false;
+  return character != 0 || (key.scan != 0 && is_recognised_extended_key(key.scan));
 }
 
 Text poll_key(Run& run, CallSite site) {
@@ -55,19 +71,15 @@ Text poll_key(Run& run, CallSite site) {
         break;
     }
     const Keystroke key = keyboard.take_keystroke();
-    std::uint8_t character = key.character;
-    if (run.state.enhanced_keyboard &&
-        (character == kEnhancedPrefixA || character == kEnhancedPrefixB)) {
-      character = 0;
+    const std::uint8_t character = character_of(key, run.state.enhanced_keyboard);
+    if (!poll_key_reports(key, run.state.enhanced_keyboard)) {
+      // The entry Ctrl+Break leaves: dropped, and the next waiting keystroke is examined.
+      if (character == 0 && key.scan == 0) continue;
+      return Text{};
     }
-    if (character == kSwallowedCharacter) return Text{};
     if (character != 0) return one_character(run, site, character);
-    if (key.scan != 0) {
-      if (!is_recognised_extended_key(key.scan)) return Text{};
-      const char text[2] = {'\0', static_cast<char>(key.scan)};
-      return run.strings.make(run, site, std::string_view(text, 2));
-    }
-    // The entry Ctrl+Break leaves: dropped, and the next waiting keystroke is examined.
+    const char text[2] = {'\0', static_cast<char>(key.scan)};
+    return run.strings.make(run, site, std::string_view(text, 2));
   }
 }
 

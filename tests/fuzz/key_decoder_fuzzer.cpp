@@ -1,6 +1,9 @@
-// Fuzzes the terminal key decoder on arbitrary byte streams.
+// Fuzzes the decoder of the terminal's input on arbitrary byte streams, read for keys (no
+// query out).
 //
 // Properties:
+//  - nothing lost, nothing invented: once what is pending has been resolved, the pieces'
+//    bytes put together are the input;
 //  - every keystroke it gives is one a PC keyboard can give (the key table's own set),
 //    and never the empty entry (character 0, scan 0) that only Ctrl+Break leaves;
 //  - no byte gives more than one keystroke;
@@ -11,6 +14,7 @@
 //  - with the escapes and bytes 128 and up taken out, every byte is one keystroke with
 //    its own code: printable characters as themselves, Ctrl+letter as 1 to 26, Tab 9,
 //    Enter 13, Delete as Backspace 8, and byte 0 as Ctrl+2 (character 0, scan 3).
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,39 +22,60 @@
 
 #include "fuzz_check.hpp"
 #include "host/keys/pc_keyboard.hpp"
-#include "host/vt/terminal_key_decoder.hpp"
+#include "host/vt/terminal_input.hpp"
 #include "support/host/pc_keystrokes.hpp"
 
 namespace zant::fuzz {
 namespace {
 
-using host::TerminalKeyDecoder;
+using host::TerminalInput;
+using host::TerminalInputDecoder;
 using Bytes = std::span<const std::uint8_t>;
 
 std::string describe(const Keystroke& key) {
   return "(" + std::to_string(key.character) + ", " + std::to_string(key.scan) + ")";
 }
 
+std::vector<Keystroke> keystrokes_of(const std::vector<TerminalInput>& pieces) {
+  std::vector<Keystroke> keys;
+  for (const TerminalInput& piece : pieces) {
+    if (piece.kind != TerminalInput::Kind::key) property_failed("a reply with no query out");
+    if (piece.key) keys.push_back(*piece.key);
+  }
+  return keys;
+}
+
+void check_nothing_lost(const std::vector<TerminalInput>& pieces, Bytes stream) {
+  std::size_t length = 0;
+  for (const TerminalInput& piece : pieces) {
+    if (piece.length == 0) property_failed("a piece of no bytes");
+    length += piece.length;
+  }
+  if (length != stream.size()) property_failed("the pieces put together are not the input");
+}
+
 // Feeds the stream in chunks whose sizes come from `next_size`, then resolves.
 template <typename NextSize>
 std::vector<Keystroke> decode(Bytes stream, NextSize next_size) {
-  TerminalKeyDecoder decoder;
-  std::vector<Keystroke> keys;
+  TerminalInputDecoder decoder;
+  std::vector<TerminalInput> pieces;
   std::size_t at = 0;
   while (at < stream.size()) {
     const std::size_t size = std::min(next_size(), stream.size() - at);
-    decoder.feed(stream.subspan(at, size), keys);
+    decoder.feed(stream.subspan(at, size), pieces);
     at += size;
   }
-  decoder.resolve_pending(keys);
+  decoder.resolve_pending(pieces);
   require(!decoder.pending(), "nothing is pending once resolved");
+  check_nothing_lost(pieces, stream);
 
   // Back at rest: plain text reads plainly.
   static constexpr std::uint8_t kPlain[] = {'A', 'z', '0', '9', ' '};
   static constexpr Keystroke kPlainKeys[] = {
       {'A', 0x1E}, {'z', 0x2C}, {'0', 0x0B}, {'9', 0x0A}, {' ', 0x39}};
-  std::vector<Keystroke> after;
-  decoder.feed(kPlain, after);
+  std::vector<TerminalInput> plain_pieces;
+  decoder.feed(kPlain, plain_pieces);
+  const std::vector<Keystroke> after = keystrokes_of(plain_pieces);
   require(!decoder.pending(), "plain text leaves nothing pending");
   if (after.size() != 5) property_failed("plain text after a resolve gave other keystrokes");
   for (std::size_t i = 0; i < 5; ++i) {
@@ -58,7 +83,7 @@ std::vector<Keystroke> decode(Bytes stream, NextSize next_size) {
       property_failed("plain text after a resolve gave " + describe(after[i]));
     }
   }
-  return keys;
+  return keystrokes_of(pieces);
 }
 
 void check_keys(const std::vector<Keystroke>& keys, std::size_t stream_size) {
@@ -76,10 +101,11 @@ void check_plain_bytes(Bytes stream) {
   for (const std::uint8_t byte : stream) {
     if (byte != 0x1B && byte < 0x80) plain.push_back(byte);
   }
-  TerminalKeyDecoder decoder;
-  std::vector<Keystroke> keys;
-  decoder.feed(plain, keys);
+  TerminalInputDecoder decoder;
+  std::vector<TerminalInput> pieces;
+  decoder.feed(plain, pieces);
   require(!decoder.pending(), "plain bytes leave nothing pending");
+  const std::vector<Keystroke> keys = keystrokes_of(pieces);
   if (keys.size() != plain.size()) property_failed("a plain byte gave no keystroke, or two");
   for (std::size_t i = 0; i < plain.size(); ++i) {
     const std::uint8_t byte = plain[i];

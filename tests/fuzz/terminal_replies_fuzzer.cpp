@@ -1,53 +1,98 @@
-// Fuzzes the reader that separates the terminal's answers from keys, on arbitrary byte
-// streams.
+// Fuzzes the decoder of the terminal's input, a query out, on arbitrary byte streams: how
+// it separates the terminal's replies from the keys.
 //
 // Properties:
-//  - nothing lost, nothing invented: the key bytes with each answer put back where it
+//  - nothing lost, nothing invented: the key bytes with each reply put back where it
 //    stood are the input, and what is held at the end is the rest of it;
-//  - what is held never outgrows the longest answer, and no answer is longer;
-//  - every answer has its kind's shape (its first and last bytes);
+//  - what is held of a possible reply never outgrows the longest reply, and no reply
+//    is longer;
+//  - every reply has its kind's shape (its first and last bytes);
 //  - how the bytes are cut into reads changes nothing: the whole stream at once, byte
-//    by byte and in chunks of input-chosen sizes give the same key bytes, answers and
+//    by byte and in chunks of input-chosen sizes give the same key bytes, replies and
 //    summary;
-//  - the question is over exactly when a DA1 answer was among them.
+//  - the query is over exactly when a DA1 reply was among them.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.hpp"
+#include "host/vt/terminal_input.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::fuzz {
 namespace {
 
 using host::ReplyKind;
-using host::TerminalReply;
-using host::TerminalReplyReader;
+using host::TerminalInput;
+using host::TerminalInputDecoder;
 using Bytes = std::span<const std::uint8_t>;
+
+// One reply, and where it stood among the key bytes.
+struct TerminalReply {
+  ReplyKind kind;
+  std::size_t key_bytes_before;  // the number of key bytes when it ended
+  std::string bytes;
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
 
 struct Outcome {
   std::vector<std::uint8_t> key_bytes;  // before what was held is released
   std::vector<TerminalReply> replies;
-  host::TerminalReplies answers;
-  bool question_over = false;
+  host::TerminalReplies summary;
+  bool query_over = false;
   std::vector<std::uint8_t> released;  // what was held at the end
 };
 
+// Sorts the pieces that come after `at` in the stream into the outcome: key bytes (into
+// `keys`), replies and their summary.
+void take(const std::vector<TerminalInput>& pieces, Bytes stream, std::size_t& at,
+          std::vector<std::uint8_t>& keys, Outcome& outcome) {
+  for (const TerminalInput& piece : pieces) {
+    if (piece.length == 0 || piece.length > stream.size() - at) {
+      property_failed("a piece of no bytes, or of more than are there");
+    }
+    const Bytes bytes = stream.subspan(at, piece.length);
+    at += piece.length;
+    switch (piece.kind) {
+      case TerminalInput::Kind::key:
+        keys.insert(keys.end(), bytes.begin(), bytes.end());
+        break;
+      case TerminalInput::Kind::reply: {
+        const std::string reply(bytes.begin(), bytes.end());
+        outcome.replies.push_back(TerminalReply{piece.reply, keys.size(), reply});
+        host::record_reply(piece.reply, reply, outcome.summary);
+        break;
+      }
+      case TerminalInput::Kind::cut_reply:
+        property_failed("a reply cut where the terminal never paused");
+    }
+  }
+}
+
 template <typename NextSize>
 Outcome read(Bytes stream, NextSize next_size) {
-  TerminalReplyReader reader;
+  TerminalInputDecoder decoder;
+  decoder.expect_replies();
   Outcome outcome;
-  std::size_t at = 0;
-  while (at < stream.size()) {
-    const std::size_t size = std::min(next_size(), stream.size() - at);
-    reader.feed(stream.subspan(at, size), outcome.key_bytes, &outcome.replies);
-    at += size;
+  std::size_t fed = 0;
+  std::size_t cut = 0;  // how much of the stream is in pieces
+  std::vector<TerminalInput> pieces;
+  while (fed < stream.size()) {
+    const std::size_t size = std::min(next_size(), stream.size() - fed);
+    pieces.clear();
+    decoder.feed(stream.subspan(fed, size), pieces);
+    fed += size;
+    take(pieces, stream.first(fed), cut, outcome.key_bytes, outcome);
+    if (decoder.reply_bytes_held() >= host::kLongestReply)
+      property_failed("held more than a reply");
   }
-  reader.release_pending(outcome.released);
-  require(!reader.pending(), "nothing is pending once released");
-  outcome.answers = reader.answers();
-  outcome.question_over = reader.question_over();
+  outcome.query_over = !decoder.expects_replies();
+  pieces.clear();
+  decoder.finish(pieces);
+  require(!decoder.pending(), "nothing is pending once released");
+  take(pieces, stream, cut, outcome.released, outcome);
+  if (cut != stream.size()) property_failed("bytes held and never released");
   return outcome;
 }
 
@@ -55,9 +100,9 @@ void check_shapes(const Outcome& outcome) {
   bool saw_device_attributes = false;
   std::size_t keys_before = 0;
   for (const TerminalReply& reply : outcome.replies) {
-    if (reply.bytes.size() > host::kLongestReply) property_failed("an answer too long");
+    if (reply.bytes.size() > host::kLongestReply) property_failed("a reply too long");
     if (reply.key_bytes_before < keys_before || reply.key_bytes_before > outcome.key_bytes.size()) {
-      property_failed("an answer out of order among the keys");
+      property_failed("a reply out of order among the keys");
     }
     keys_before = reply.key_bytes_before;
     const std::string& bytes = reply.bytes;
@@ -81,15 +126,14 @@ void check_shapes(const Outcome& outcome) {
         shaped = starts("\x1b]11;") && (bytes.back() == '\a' || bytes.ends_with("\x1b\\"));
         break;
     }
-    if (!shaped) property_failed("an answer without its kind's shape");
+    if (!shaped) property_failed("a reply without its kind's shape");
   }
-  if (saw_device_attributes != outcome.question_over) {
-    property_failed("the question's end does not match the DA1 answers");
+  if (saw_device_attributes != outcome.query_over) {
+    property_failed("the query's end does not match the DA1 replies");
   }
 }
 
 void check_nothing_lost(const Outcome& outcome, Bytes stream) {
-  if (outcome.released.size() > host::kLongestReply) property_failed("held more than an answer");
   std::vector<std::uint8_t> joined;
   std::size_t keys_taken = 0;
   for (const TerminalReply& reply : outcome.replies) {
@@ -102,7 +146,7 @@ void check_nothing_lost(const Outcome& outcome, Bytes stream) {
                 outcome.key_bytes.end());
   joined.insert(joined.end(), outcome.released.begin(), outcome.released.end());
   if (!std::equal(joined.begin(), joined.end(), stream.begin(), stream.end())) {
-    property_failed("the key bytes and answers put together are not the input");
+    property_failed("the key bytes and replies put together are not the input");
   }
 }
 
@@ -110,8 +154,8 @@ void check_same(const Outcome& a, const Outcome& b, const char* how) {
   if (a.key_bytes != b.key_bytes || a.released != b.released) {
     property_failed(std::string(how) + ": the key bytes differ");
   }
-  if (a.replies != b.replies) property_failed(std::string(how) + ": the answers differ");
-  if (!(a.answers == b.answers) || a.question_over != b.question_over) {
+  if (a.replies != b.replies) property_failed(std::string(how) + ": the replies differ");
+  if (!(a.summary == b.summary) || a.query_over != b.query_over) {
     property_failed(std::string(how) + ": the summary differs");
   }
 }

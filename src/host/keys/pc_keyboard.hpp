@@ -16,7 +16,7 @@
 //     Print Screen alone, ...) give nothing.
 //
 // Implements [x] key + modifiers -> Keystroke [x] US-layout characters -> key [ ] devices
-// Pairs with TerminalKeyDecoder (terminal bytes -> keys) and the window's key events.
+// Pairs with TerminalInputDecoder (terminal bytes -> keys) and the window's key events.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,13 @@
 // The PC's character set (code page 437) as Unicode: what each of the 256 character
 // codes looks like in the font, codes below 32 and 127 taken as their graphic forms.
 //
-// Implements [x] code -> Unicode [x] Unicode -> code for 128 to 255
-// Pairs with CellReading (page -> text) and TerminalKeyDecoder (typed text -> codes).
+// Implements [x] code -> Unicode [x] Unicode -> code for 128 to 255 [x] UTF-8 out
+// Pairs with CellReading (page -> text) and TerminalInputDecoder (typed text -> codes).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace zant::host {
 
@@ -16,5 +17,8 @@ char32_t unicode_of_cp437(std::uint8_t code);
 // The code 128 to 255 whose character this is, if any: what the PC gives for a
 // character typed by number (Alt and the keypad digits).
 std::optional<std::uint8_t> cp437_high_code_of(char32_t character);
+
+// Appends a character to `out` in UTF-8.
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace zant::host

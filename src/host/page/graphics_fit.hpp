@@ -40,17 +40,6 @@ struct GraphicsFit {
 // 200 pixels.
 std::optional<GraphicsFit> fit_page_graphics(PixelSize area, PixelShape shape);
 
-// The page row (0 to 199) that image row `image_row` (0 to image_height_px - 1) shows.
-constexpr int page_row_of_image_row(int image_row, int image_height_px) {
-  return page_row_shown_at(image_row, image_height_px);
-}
-
-// The first image row that shows page row `page_row`; with page_row 200 it is the
-// image's height. Page row y covers [first(y), first(y + 1)).
-constexpr int first_image_row_of_page_row(int page_row, int image_height_px) {
-  return first_row_showing_page_row(page_row, image_height_px);
-}
-
 // The page column (0 to 639) that image column `image_column` shows.
 constexpr int page_column_of_image_column(int image_column, const GraphicsFit& fit) {
   return image_column / fit.scale;

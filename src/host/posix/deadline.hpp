@@ -1,4 +1,4 @@
-// A deadline for the bounded waits of the host (the terminal's replies, tmux's answer),
+// A deadline for the bounded waits of the host (the terminal's replies, tmux's reply),
 // as poll() takes it.
 //
 // Implements [x] the time left until a deadline, in whole milliseconds

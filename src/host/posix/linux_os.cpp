@@ -1,12 +1,15 @@
 #include "host/posix/linux_os.hpp"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -22,9 +25,27 @@ OsVersion LinuxOperatingSystem::version() {
 }
 
 std::optional<std::string> LinuxOperatingSystem::environment_variable(std::string_view name) {
+  return environment_value(name);
+}
+
+std::optional<std::string> environment_value(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+void set_environment_variable(const char* name, const char* value) {
+  if (value == nullptr) {
+    (void)unsetenv(name);
+  } else {
+    (void)setenv(name, value, 0);
+  }
+}
+
+bool take_up_character_locale() {
+  (void)std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 CalendarDate LinuxOperatingSystem::today() {
@@ -73,7 +94,7 @@ void LinuxOperatingSystem::write_diagnostic(std::string_view bytes) {
 
 bool LinuxOperatingSystem::prepare_x87_setup(bool /*emulation*/) {
   // The emulation and the hardware are one and the same here.
-  return set_up_x87_setup();
+  return set_up_x87();
 }
 
 void LinuxOperatingSystem::pause_before_key_prompt() {

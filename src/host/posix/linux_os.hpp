@@ -6,6 +6,10 @@
 // Pairs with any display back end.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "platform/platform.hpp"
 
 namespace zant::host {
@@ -40,6 +44,15 @@ class LinuxOperatingSystem final : public OperatingSystem {
 
 // Whether the standard input is /dev/null.
 bool standard_input_is_null_device();
+
+// The value of one of the process's environment variables, or nothing when it is not set.
+std::optional<std::string> environment_value(std::string_view name);
+// Sets an environment variable of the process where it is not set yet, for a library that
+// reads it as it starts; with no value, removes it.
+void set_environment_variable(const char* name, const char* value);
+// Takes up the user's locale for characters (LC_CTYPE), as a program must itself before
+// its characters go out in the user's encoding; whether that encoding is UTF-8.
+bool take_up_character_locale();
 
 // Gives every closed standard handle (0 to 2) a descriptor that refuses its use: standard
 // input opened for writing only, the outputs for reading only, all on /dev/null. A

@@ -42,7 +42,6 @@ KeptBytes g_console;
 char g_console_text[kConsoleTextCapacity];
 KeptBytes g_diagnostics;
 char g_diagnostic_text[kDiagnosticTextCapacity];
-volatile std::sig_atomic_t g_resized = 0;
 int g_resize_pipe[2] = {-1, -1};
 
 void on_fatal_signal(int signal_number) {
@@ -63,10 +62,9 @@ void on_fatal_signal(int signal_number) {
   errno = saved_errno;
 }
 
-// The terminal is to be shown again as a whole: the flag for the displays, a byte on the
-// pipe to end a keyboard's wait.
+// The terminal is to be shown again as a whole: a byte on the pipe, which ends a
+// keyboard's wait and tells the display.
 void notice_redraw() {
-  g_resized = 1;
   const char notice = 1;
   // A full pipe already holds a notice; the byte may be dropped.
   if (g_resize_pipe[1] >= 0) (void)::write(g_resize_pipe[1], &notice, 1);
@@ -210,21 +208,16 @@ void forget_diagnostic_text() {
   g_diagnostics.valid = 0;
 }
 
-bool take_resize() {
-  if (g_resized == 0) return false;
-  g_resized = 0;
-  return true;
-}
-
 int resize_notice_fd() {
   return g_resize_pipe[0];
 }
 
-void drain_resize_notices() {
-  if (g_resize_pipe[0] < 0) return;
+bool drain_resize_notices() {
+  if (g_resize_pipe[0] < 0) return false;
+  bool noticed = false;
   char notices[64];
-  while (::read(g_resize_pipe[0], notices, sizeof notices) > 0) {
-  }
+  while (::read(g_resize_pipe[0], notices, sizeof notices) > 0) noticed = true;
+  return noticed;
 }
 
 }  // namespace zant::host::signal_guard

@@ -4,20 +4,20 @@
 //
 // This is the one place of process-wide state in zant. A signal handler can reach
 // nothing else, so the terminal's owners (TerminalSession, TerminalScreen, the console
-// replay) record here what to undo while they have it changed, and withdraw it once
+// transcript) record here what to undo while they have it changed, and withdraw it once
 // they have undone it themselves. On SIGTERM, SIGHUP, SIGINT or SIGQUIT the handler
 // writes the bytes that give the screen back (leave the alternate screen, show the
 // cursor), writes the kept console text again, puts the saved settings back and ends
 // the process by the same signal with its default action, so that whoever started
 // zant sees the true cause. On SIGTSTP it gives the screen and the settings back the
 // same way and stops; continued, it takes them again and asks for the page to be drawn
-// anew, as a resize does. It also notes SIGWINCH, both in a flag for the displays and
-// as a byte on a pipe that a waiting keyboard can wait on. Everything the handler
+// anew, as a resize does. It also notes SIGWINCH as a byte on a pipe, which the terminal's
+// reader waits on and takes the resize from. Everything the handler
 // touches is fixed-size and written before it is marked valid, and it calls only
 // async-signal-safe functions.
 //
 // Implements [x] fatal-signal restore [x] resize notice   Pairs with TerminalSession,
-// TerminalScreen and TerminalKeyboard.
+// TerminalScreen and TerminalReader.
 #pragma once
 
 #include <termios.h>
@@ -51,11 +51,10 @@ void forget_console_text();
 void keep_diagnostic_text(int fd, std::string_view bytes);
 void forget_diagnostic_text();
 
-// Whether the terminal was resized since the last call.
-bool take_resize();
-// A descriptor that becomes readable when the terminal is resized, for poll(); -1 when
-// the handlers are not installed. Drain it with drain_resize_notices().
+// A descriptor that becomes readable when the terminal is resized (or the process is
+// continued after a stop), for poll(); -1 when the handlers are not installed.
 int resize_notice_fd();
-void drain_resize_notices();
+// Reads every notice on it; whether there was any.
+bool drain_resize_notices();
 
 }  // namespace zant::host::signal_guard

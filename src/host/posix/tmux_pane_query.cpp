@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <utility>
 #include <vector>
 
 #include "host/posix/deadline.hpp"
@@ -25,9 +26,9 @@ constexpr std::size_t kLongestLine = 256;
 
 }  // namespace
 
-std::unique_ptr<TmuxPaneQuery> TmuxPaneQuery::start(const std::optional<std::string>& pane_id) {
+std::optional<TmuxPaneQuery> TmuxPaneQuery::start(const std::optional<std::string>& pane_id) {
   int pipe_fds[2] = {-1, -1};
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return nullptr;
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -51,14 +52,20 @@ std::unique_ptr<TmuxPaneQuery> TmuxPaneQuery::start(const std::optional<std::str
   (void)close(pipe_fds[1]);
   if (spawned != 0) {
     (void)close(pipe_fds[0]);
-    return nullptr;
+    return std::nullopt;
   }
   (void)fcntl(pipe_fds[0], F_SETFL, fcntl(pipe_fds[0], F_GETFL) | O_NONBLOCK);
-  return std::make_unique<TmuxPaneQuery>(child, pipe_fds[0]);
+  return std::optional<TmuxPaneQuery>(std::in_place, child, pipe_fds[0]);
 }
 
+TmuxPaneQuery::TmuxPaneQuery(TmuxPaneQuery&& other) noexcept
+    : child_(std::exchange(other.child_, -1)),
+      fd_(std::exchange(other.fd_, -1)),
+      line_(std::move(other.line_)),
+      finished_(other.finished_) {}
+
 TmuxPaneQuery::~TmuxPaneQuery() {
-  (void)close(fd_);
+  if (fd_ >= 0) (void)close(fd_);
   if (child_ > 0) {
     (void)kill(child_, SIGKILL);
     int status = 0;
@@ -88,16 +95,16 @@ std::optional<TmuxPane> TmuxPaneQuery::finish() {
   return read_tmux_pane(line_);
 }
 
-TmuxPaneAnswer TmuxPaneQuery::answer_if_done() {
-  if (finished_) return TmuxPaneAnswer{.done = true, .pane = std::nullopt};
-  if (!read_available()) return TmuxPaneAnswer{};
-  return TmuxPaneAnswer{.done = true, .pane = finish()};
+TmuxPaneReply TmuxPaneQuery::reply_if_done() {
+  if (finished_) return TmuxPaneReply{.done = true, .pane = std::nullopt};
+  if (!read_available()) return TmuxPaneReply{};
+  return TmuxPaneReply{.done = true, .pane = finish()};
 }
 
-std::optional<TmuxPane> TmuxPaneQuery::wait_for_answer(int bound_ms) {
+std::optional<TmuxPane> TmuxPaneQuery::wait_for_reply(int bound_ms) {
   const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
   for (;;) {
-    if (TmuxPaneAnswer answer = answer_if_done(); answer.done) return answer.pane;
+    if (TmuxPaneReply reply = reply_if_done(); reply.done) return reply.pane;
     const int left_ms = milliseconds_until(deadline);
     if (left_ms <= 0) return std::nullopt;
     pollfd watch{fd_, POLLIN, 0};
@@ -107,9 +114,9 @@ std::optional<TmuxPane> TmuxPaneQuery::wait_for_answer(int bound_ms) {
 
 std::optional<TmuxPane> ask_tmux_about_pane(const std::optional<std::string>& pane_id,
                                             int bound_ms) {
-  const std::unique_ptr<TmuxPaneQuery> query = TmuxPaneQuery::start(pane_id);
+  std::optional<TmuxPaneQuery> query = TmuxPaneQuery::start(pane_id);
   if (!query) return std::nullopt;
-  return query->wait_for_answer(bound_ms);
+  return query->wait_for_reply(bound_ms);
 }
 
 }  // namespace zant::host

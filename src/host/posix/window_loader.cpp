@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/keys/usb_keys.hpp"
+#include "host/posix/linux_os.hpp"
 #include "host/sdl/window_module.hpp"
 
 // Where `cmake --install` puts the module, relative to the program's directory.
@@ -88,6 +89,12 @@ Result<WindowDevices> open_window_display(const HostOptions& options,
   request.x11_display = options.session.x11_display.value_or("");
   request.wayland_display = options.session.wayland_display.value_or("");
   request.user_chose_video_driver = options.session.sdl_video_driver.has_value();
+  // The variables the window libraries read themselves, looked at only when a window is
+  // to open; set, even empty, they are the session's choice.
+  request.environment = WindowEnvironment{
+      .session_bus_set = environment_value("DBUS_SESSION_BUS_ADDRESS").has_value(),
+      .compose_file_set = environment_value("XCOMPOSEFILE").has_value(),
+      .set = &set_environment_variable};
   request.outside_keyboard = std::move(outside_keyboard);
   request.translate = &pc_keystroke_for_window_key;
   WindowModuleOpening result;

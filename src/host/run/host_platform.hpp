@@ -1,16 +1,17 @@
 // The platform of one run of the program, assembled from the devices a host opened:
 // its operating system, one display and the keyboard that goes with it, with the
-// snapshot that the options ask for, and the console replay where the run's screen
+// snapshot that the options ask for, and the console transcript where the run's screen
 // hides the console's text.
 //
 // Implements [x] Platform of a run (wrapping) [ ] devices (each host opens its own)
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/run/console_replay.hpp"
+#include "host/run/console_transcript.hpp"
 #include "host/run/options.hpp"
 #include "host/run/snapshot_display.hpp"
 #include "platform/platform.hpp"
@@ -27,16 +28,29 @@ class HostSession {
   virtual ~HostSession() = default;
 };
 
-// What a host opened for one run. The devices refer to the session and the replay,
-// which are given back after them.
+// One back end of a run: the one owner of its operating system, display and keyboard
+// and of what they are made of, each part held by value where it can be, declared in
+// the reverse of the order in which they are given back (each back end is a class of
+// its own: the terminal's, the window's, the console's, ...).
+class HostBackEnd {
+ public:
+  HostBackEnd() = default;
+  HostBackEnd(const HostBackEnd&) = delete;
+  HostBackEnd& operator=(const HostBackEnd&) = delete;
+  virtual ~HostBackEnd() = default;
+
+  // Its operating system, display and keyboard.
+  virtual Platform platform() = 0;
+  // Where its screen hides the console's text (a terminal's alternate screen): what the
+  // run writes to the console meanwhile, to be written again after it.
+  virtual ConsoleTranscript* console_transcript() { return nullptr; }
+};
+
+// What a host opened for one run. The back end refers to the session, which is given
+// back after it.
 struct HostDevices {
   std::unique_ptr<HostSession> session{};
-  // Where the run's screen hides the console's text (a terminal's alternate screen):
-  // what the run writes to the console meanwhile, to be written again after it.
-  std::unique_ptr<ConsoleReplay> console_replay{};
-  std::unique_ptr<OperatingSystem> os{};
-  std::unique_ptr<VideoService> video{};
-  std::unique_ptr<KeyboardService> keyboard{};
+  std::unique_ptr<HostBackEnd> back_end{};
   // Lines to tell the user on standard error after the run (a stand-in terminal
   // description, ...).
   std::vector<std::string> notes{};
@@ -54,9 +68,10 @@ struct RunEnd {
 };
 
 // Owns the devices of one run; destroying it gives the terminal and the window back, in
-// the order the members are declared in, backwards: the keyboard, the display (which
-// leaves the window or the run's screen and writes the console's text again), the
-// operating system, the replay, and last the session (the terminal's modes).
+// the order the members are declared in, backwards: the snapshot and the console transcript
+// around the back end, the back end (its keyboard, its display, which leaves the window
+// or the run's screen and writes the console's text again, its operating system), and
+// last the session (the terminal's modes).
 class HostPlatform {
  public:
   HostPlatform(HostDevices devices, const HostOptions& options);
@@ -64,7 +79,9 @@ class HostPlatform {
   HostPlatform& operator=(const HostPlatform&) = delete;
   ~HostPlatform() = default;
 
-  Platform platform() { return Platform{*run_os_, *video_, *keyboard_}; }
+  // The back end's, the operating system through the console transcript and the display
+  // through the snapshot where there are these.
+  Platform platform();
   // Called once the run is over, with its exit status: writes what the options asked
   // for (the snapshot) and returns the devices' notes and a one-line complaint for each
   // thing that could not be done. A snapshot not written makes a status of 0
@@ -73,15 +90,11 @@ class HostPlatform {
 
  private:
   std::unique_ptr<HostSession> session_;
-  std::unique_ptr<ConsoleReplay> replay_;
-  std::unique_ptr<OperatingSystem> os_;
-  // os_ with the replay, where there is one.
-  std::unique_ptr<OperatingSystem> replaying_;
-  // The operating system as the run sees it: replaying_ or os_.
-  OperatingSystem* run_os_ = nullptr;
-  std::unique_ptr<VideoService> video_;
-  std::unique_ptr<KeyboardService> keyboard_;
-  SnapshotDisplay* snapshot_ = nullptr;  // inside video_, when the options ask for one
+  std::unique_ptr<HostBackEnd> back_end_;
+  // The back end's operating system writing its transcript, where it has one.
+  std::optional<TranscribingOperatingSystem> transcribing_;
+  // The back end's display, when the options ask for a snapshot.
+  std::optional<SnapshotDisplay> snapshot_;
   std::vector<std::string> notes_;
 };
 

@@ -3,10 +3,10 @@
 // Settings come from the environment: ZANT_DISPLAY, ZANT_SNAPSHOT, ZANT_ASPECT,
 // ZANT_SCALE and ZANT_GRAPHICS; so does what the session says of itself (TERM, TMUX, TMUX_PANE,
 // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER). This is the one place the host reads the
-// environment. For every one of them an empty value is the same as none, and a value
-// it does not know is refused with one line naming the setting and what it takes. The
-// command line takes --help or --version; the page itself takes no arguments, so any
-// other argument is refused.
+// program's environment. For every one of
+// them an empty value is the same as none, and a value it does not know is refused with one line
+// naming the setting and what it takes. The command line takes --help or --version; the page itself
+// takes no arguments, so any other argument is refused.
 //
 // Implements [x] arguments and settings -> ProgramOptions (pure: the environment is
 // passed in) [x] the texts of --help and --version

@@ -35,8 +35,8 @@ Result<void> write_png_file(const std::string& path, const Raster& raster) {
   return {};
 }
 
-SnapshotDisplay::SnapshotDisplay(std::unique_ptr<VideoService> shown_on, std::string path)
-    : ForwardingVideoService(std::move(shown_on)), path_(std::move(path)) {}
+SnapshotDisplay::SnapshotDisplay(VideoService& shown_on, std::string path)
+    : ForwardingVideoService(shown_on), path_(std::move(path)) {}
 
 void SnapshotDisplay::show(const Raster& raster) {
   inner().show(raster);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +21,8 @@ Result<void> write_png_file(const std::string& path, const Raster& raster);
 
 class SnapshotDisplay final : public ForwardingVideoService {
  public:
-  SnapshotDisplay(std::unique_ptr<VideoService> shown_on, std::string path);
+  // `shown_on` outlives the snapshot.
+  SnapshotDisplay(VideoService& shown_on, std::string path);
 
   void show(const Raster& raster) override;
 

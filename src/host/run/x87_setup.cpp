@@ -48,7 +48,7 @@ bool set_up() {
 
 }  // namespace
 
-bool set_up_x87_setup() {
+bool set_up_x87() {
   return std::numeric_limits<long double>::digits == 64 && set_up();
 }
 

@@ -12,6 +12,6 @@ namespace zant::host {
 
 // False when the wider format of this build is not the 64-bit-significand one, or the
 // setting did not take.
-bool set_up_x87_setup();
+bool set_up_x87();
 
 }  // namespace zant::host

@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <string>
@@ -50,16 +49,14 @@ void take_memory_at_once(const SDL_Surface& surface) {
 }
 
 // Settings that must be made before SDL's video starts.
-void prepare_sdl() {
+void prepare_sdl(const WindowEnvironment& environment) {
   // Signals stay the program's own (it gives the terminal back and ends by them).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A page waiting for a key is no reason to keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Without an announced session bus, D-Bus would try to start one for the display
   // (and leave it running); the window needs none, its keys are not text.
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-  }
+  if (!environment.session_bus_set) environment.set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 // Settings for the video driver SDL has started.
@@ -79,17 +76,17 @@ void hold_least_size(SDL_Window& window, PixelSize least) {
 
 // Starts SDL's video on `driver`; on failure says why after `what` and leaves SDL
 // stopped.
-bool start_video(const char* driver, const std::string& what, std::string& failures) {
+bool start_video(const char* driver, const std::string& what, const WindowEnvironment& environment,
+                 std::string& failures) {
   // Keys are taken by position, as a PC keyboard does, never composed into text: spare
   // the X input method the parse of the locale's compose table. (Wayland's keyboard
   // reads the same setting and complains of an empty table, so it is made for X only.)
-  const bool spare_compose =
-      std::string_view(driver) == "x11" && std::getenv("XCOMPOSEFILE") == nullptr;
-  if (spare_compose) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  const bool spare_compose = std::string_view(driver) == "x11" && !environment.compose_file_set;
+  if (spare_compose) environment.set("XCOMPOSEFILE", "/dev/null");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   // The next driver may be Wayland's.
-  if (spare_compose) unsetenv("XCOMPOSEFILE");
+  if (spare_compose) environment.set("XCOMPOSEFILE", nullptr);
   failures += (failures.empty() ? "" : "; ") + what + ": " + SDL_GetError();
   SDL_Quit();
   return false;
@@ -109,7 +106,7 @@ std::string start_video_on_desktop(const WindowModuleRequest& request) {
     return failures;
   }
   if (!request.x11_display.empty() &&
-      start_video("x11", "DISPLAY " + request.x11_display, failures)) {
+      start_video("x11", "DISPLAY " + request.x11_display, request.environment, failures)) {
     return {};
   }
   if (!request.wayland_display.empty()) {
@@ -117,7 +114,7 @@ std::string start_video_on_desktop(const WindowModuleRequest& request) {
     const WaylandDesktop desktop = look_at_wayland_desktop(request.wayland_display);
     if (const std::string_view refusal = wayland_refusal(desktop); !refusal.empty()) {
       failures += (failures.empty() ? "" : "; ") + what + " " + std::string(refusal);
-    } else if (start_video("wayland", what, failures)) {
+    } else if (start_video("wayland", what, request.environment, failures)) {
       return {};
     }
   }
@@ -382,7 +379,7 @@ void open_window_display_module(WindowModuleRequest& request, WindowModuleOpenin
     opening.failure = "the window module belongs to another build of zant";
     return;
   }
-  prepare_sdl();
+  prepare_sdl(request.environment);
   if (const std::string failure = start_video_on_desktop(request); !failure.empty()) {
     opening.failure = "no window can be opened: " + failure;
     // The hints made go with SDL's state, also where no driver was started.

@@ -4,8 +4,8 @@
 // window library. Program and module come from the same build, so the entry passes
 // plain C++ objects; the version number guards against a module left over from
 // another build. Everything the module needs from the program's side (the keyboard
-// to use while no window is open, the key translation) is handed to it here, so the
-// module links nothing of the program.
+// to use while no window is open, the key translation, the process's environment) is
+// handed to it here, so the module links nothing of the program.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,17 @@ inline constexpr int kWindowModuleVersion = 3;
 // The name the module's entry is exported under.
 inline constexpr const char* kWindowModuleEntry = "zant_window_module_open";
 
+// The environment as the window libraries read it when they start, which the module
+// leaves to the program to set: whether the session set D-Bus's session bus
+// (DBUS_SESSION_BUS_ADDRESS) and X's compose table (XCOMPOSEFILE) itself, and the
+// program's function that sets a variable where it is not set yet (with no value,
+// removes it).
+struct WindowEnvironment {
+  bool session_bus_set = false;
+  bool compose_file_set = false;
+  void (*set)(const char* name, const char* value) = nullptr;
+};
+
 struct WindowModuleRequest {
   int version = kWindowModuleVersion;
   PixelShape shape = PixelShape::tall;
@@ -33,6 +44,7 @@ struct WindowModuleRequest {
   std::string x11_display;
   std::string wayland_display;
   bool user_chose_video_driver = false;
+  WindowEnvironment environment;
   // Takes the keys while no window is open (before the graphics mode, after its end).
   // Owned by the module's keyboard from then on.
   std::unique_ptr<KeyboardService> outside_keyboard;

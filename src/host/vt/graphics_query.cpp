@@ -8,16 +8,16 @@ std::string graphics_query() {
   return kitty_support_query() + "\x1b[14t\x1b]11;?\x1b\\\x1b[c";
 }
 
-std::optional<std::string> sixel_area_query(const TerminalReplies& answers) {
-  if (choose_pixel_protocol(GraphicsChoice::automatic, answers) != PixelProtocol::sixel ||
-      answers.sixel_area) {
+std::optional<std::string> sixel_area_query(const TerminalReplies& replies) {
+  if (choose_pixel_protocol(GraphicsChoice::automatic, replies) != PixelProtocol::sixel ||
+      replies.sixel_area) {
     return std::nullopt;
   }
   return "\x1b[?2;4;0S\x1b[c";
 }
 
 std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,
-                                                   const TerminalReplies& answers) {
+                                                   const TerminalReplies& replies) {
   switch (choice) {
     case GraphicsChoice::sixel:
       return PixelProtocol::sixel;
@@ -28,8 +28,8 @@ std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,
     case GraphicsChoice::automatic:
       break;
   }
-  if (answers.kitty_graphics && answers.kitty_graphics->ok) return PixelProtocol::kitty;
-  if (answers.sixel()) return PixelProtocol::sixel;
+  if (replies.kitty_graphics && replies.kitty_graphics->ok) return PixelProtocol::kitty;
+  if (replies.sixel()) return PixelProtocol::sixel;
   return std::nullopt;
 }
 

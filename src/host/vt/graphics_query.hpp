@@ -2,11 +2,11 @@
 // as pixels (sixel or kitty's graphics) or as character cells.
 //
 // The query goes out as graphics_query() and its replies are read by
-// TerminalReplyReader; a terminal whose DA1 lists sixel is then asked its largest sixel
-// image (sixel_area_query()), so that no terminal is asked what it cannot answer (kitty
-// logs XTSMGRAPHICS as an error). `auto` then chooses kitty's graphics when its query was answered
-// OK, else sixel when DA1 lists it (4), else the cells; a forced sixel or kitty is taken
-// as it is.
+// TerminalInputDecoder; a terminal whose DA1 lists sixel is then asked its largest sixel
+// image (sixel_area_query()), so that no terminal is asked what it cannot reply to
+// (kitty logs XTSMGRAPHICS as an error). `auto` then chooses kitty's graphics when its
+// query was replied to with OK, else sixel when DA1 lists it (4), else the cells; a forced
+// sixel or kitty is taken as it is.
 //
 // Implements [x] the query's bytes [x] the choice of pixels or cells (pure)
 #pragma once
@@ -25,16 +25,16 @@ enum class GraphicsChoice : std::uint8_t { automatic, sixel, kitty, cells };
 enum class PixelProtocol : std::uint8_t { sixel, kitty };
 
 // kitty's graphics query, the text area in pixels (CSI 14 t), the background colour
-// (OSC 11) and Primary Device Attributes (CSI c) last, whose answer ends the question.
+// (OSC 11) and Primary Device Attributes (CSI c) last, whose reply ends the query.
 std::string graphics_query();
-// What to ask after the answers to graphics_query(): XTSMGRAPHICS for the largest sixel
+// What to ask after the replies to graphics_query(): XTSMGRAPHICS for the largest sixel
 // image (CSI ? 2 ; 4 ; 0 S) and DA1 again to end it, where the page is to be sixel (DA1
-// lists it, kitty's graphics did not answer OK) and the size is not known yet; nothing
+// lists it, kitty's graphics did not reply OK) and the size is not known yet; nothing
 // otherwise.
-std::optional<std::string> sixel_area_query(const TerminalReplies& answers);
+std::optional<std::string> sixel_area_query(const TerminalReplies& replies);
 
 // How the page is to be shown: nothing for the cells.
 std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,
-                                                   const TerminalReplies& answers);
+                                                   const TerminalReplies& replies);
 
 }  // namespace zant::host

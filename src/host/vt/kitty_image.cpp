@@ -87,7 +87,7 @@ std::vector<std::uint8_t> scaled_page_rows(const Raster& page, const GraphicsFit
   for (int y = 0; y < height; ++y) {
     const auto out =
         std::span<std::uint8_t>(rows).subspan(static_cast<std::size_t>(y) * row_bytes, row_bytes);
-    const int page_row = page_row_of_image_row(y, height);
+    const int page_row = page_row_shown_at(y, height);
     if (page_row == widened) {
       std::copy_n(out.data() - row_bytes, row_bytes, out.data());
     } else {

@@ -6,13 +6,13 @@
 // chunk but the last. The first chunk transmits and places at once (a=T) with a fixed
 // image id and placement id, so that the next page sent with the same ids replaces the
 // image and its placement instead of stacking a second one; q=2 keeps the terminal from
-// answering (an answer would arrive among the keys); C=1 leaves the cursor where it was,
+// replying (a reply would arrive among the keys); C=1 leaves the cursor where it was,
 // so that an image reaching the last line does not scroll the screen. The image is
 // placed at the cursor's cell, moved right and down inside that cell by the placement's
 // pixel offsets (each less than a cell); the caller moves the cursor there first.
 //
 // Implements [x] page -> kitty graphics bytes (pure) [x] delete [x] the support query
-// [ ] writing them to a terminal   Pairs with fit_page_graphics and TerminalReplyReader.
+// [ ] writing them to a terminal   Pairs with fit_page_graphics and TerminalInputDecoder.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +51,8 @@ std::string kitty_chunks(std::string_view keys, std::string_view payload);
 // Deletes the image with `image_id`, its placements and its data.
 std::string kitty_delete_image(std::uint32_t image_id = kKittyPageImageId);
 
-// The standard question "can you draw images?": a one-pixel RGB image sent directly,
-// queried (a=q) and never stored. A terminal that can answers
+// The standard query "can you draw images?": a one-pixel RGB image sent directly,
+// queried (a=q) and never stored. A terminal that can replies
 // "ESC _ G i=<image_id> ; OK ESC \"; one that cannot stays silent.
 std::string kitty_support_query(std::uint32_t image_id = kKittyPageImageId);
 

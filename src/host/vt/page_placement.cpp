@@ -113,7 +113,7 @@ std::optional<PagePlacement> place_sixel(PixelSize text, PixelSize cell, PixelSi
 }  // namespace
 
 std::optional<PagePlacement> place_page(PixelProtocol protocol, const WindowSize& window,
-                                        PixelSize cell, const TerminalReplies& answers,
+                                        PixelSize cell, const TerminalReplies& replies,
                                         PixelShape shape, CellOffset origin) {
   if (cell.width_px <= 0 || cell.height_px <= 0) return std::nullopt;
   const PixelSize text = text_area_of(window, cell);
@@ -123,9 +123,9 @@ std::optional<PagePlacement> place_page(PixelProtocol protocol, const WindowSize
     if (!fit) return std::nullopt;
     return from_cell(*fit, cell, origin);
   }
-  // Without an answer, the largest image is taken to be the whole screen.
-  const PixelSize bound = answers.sixel_area
-                              ? *answers.sixel_area
+  // Without a reply, the largest image is taken to be the whole screen.
+  const PixelSize bound = replies.sixel_area
+                              ? *replies.sixel_area
                               : PixelSize{origin.columns * cell.width_px + text.width_px,
                                           origin.rows * cell.height_px + text.height_px};
   return place_sixel(text, cell, bound, shape, window, origin);

@@ -39,13 +39,13 @@ struct PagePlacement {
 // `origin` (a tmux pane's place; 0, 0 otherwise); nothing when it does not fit, and
 // the cells are to show it. The image is centred in the text area at the largest size
 // the rule of fit_page_graphics allows. kitty's goes from its cell. A sixel image is
-// bounded by the largest the terminal answered it draws, and goes from its cell where
+// bounded by the largest the terminal said it draws, and goes from its cell where
 // it ends above the last row (the cursor goes below a sixel image and would scroll it
 // there), else from the screen's top-left, its whole offset inside it, where that stays
 // inside the bound; else, smaller or off centre, from its cell above the last row; else
 // in the top-left corner that the bound holds.
 std::optional<PagePlacement> place_page(PixelProtocol protocol, const WindowSize& window,
-                                        PixelSize cell, const TerminalReplies& answers,
+                                        PixelSize cell, const TerminalReplies& replies,
                                         PixelShape shape, CellOffset origin = {});
 
 }  // namespace zant::host

@@ -128,7 +128,7 @@ std::string encode_sixel(const Raster& page, const GraphicsFit& fit, SixelOrigin
       const int y = top + k - above_px;
       const bool in_image = y >= 0 && y < height;
       rows[static_cast<std::size_t>(k)] =
-          in_image ? page.row(page_row_of_image_row(y, height)).data() : kBlackRow.data();
+          in_image ? page.row(page_row_shown_at(y, height)).data() : kBlackRow.data();
       if (in_image) image_rows |= 1u << k;
     }
     if (image_rows == 0) continue;  // a band of the offset above the image

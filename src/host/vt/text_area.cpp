@@ -5,11 +5,11 @@
 namespace zant::host {
 
 std::optional<PixelSize> cell_size_of(const WindowSize& window,
-                                      const std::optional<PixelSize>& answered_text_area) {
+                                      const std::optional<PixelSize>& reported_text_area) {
   if (window.rows <= 0 || window.columns <= 0) return std::nullopt;
   PixelSize pixels{window.width_px, window.height_px};
-  if ((pixels.width_px <= 0 || pixels.height_px <= 0) && answered_text_area) {
-    pixels = *answered_text_area;
+  if ((pixels.width_px <= 0 || pixels.height_px <= 0) && reported_text_area) {
+    pixels = *reported_text_area;
   }
   const PixelSize cell{pixels.width_px / window.columns, pixels.height_px / window.rows};
   if (cell.width_px <= 0 || cell.height_px <= 0) return std::nullopt;

@@ -24,11 +24,11 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
-// The size of one cell: from the window's pixels where it has them, else from the answered
+// The size of one cell: from the window's pixels where it has them, else from the reported
 // text area (in the cells the window has now). Nothing when neither says, or when a cell
 // would be less than a pixel.
 std::optional<PixelSize> cell_size_of(const WindowSize& window,
-                                      const std::optional<PixelSize>& answered_text_area);
+                                      const std::optional<PixelSize>& reported_text_area);
 
 // The text area in whole cells of `cell`.
 PixelSize text_area_of(const WindowSize& window, PixelSize cell);

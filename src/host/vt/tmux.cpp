@@ -59,7 +59,7 @@ std::optional<TmuxPane> read_tmux_pane(std::string_view line) {
     return std::nullopt;
   }
   return TmuxPane{.passthrough = *passthrough,
-                  .answers_reach_it = *pane_active && *window_active && *attached > 0,
+                  .replies_reach_it = *pane_active && *window_active && *attached > 0,
                   .left_cells = *left,
                   .top_cells = *top};
 }

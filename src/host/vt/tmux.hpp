@@ -34,7 +34,7 @@ inline constexpr std::string_view kTmuxPaneFormat =
 
 struct TmuxPane {
   bool passthrough = false;       // allow-passthrough is on for it
-  bool answers_reach_it = false;  // active in its window, which is active, attached
+  bool replies_reach_it = false;  // active in its window, which is active, attached
   int left_cells = 0;             // its place in the outer terminal
   int top_cells = 0;
   friend bool operator==(const TmuxPane&, const TmuxPane&) = default;

@@ -1,7 +1,6 @@
 #include "host/web/page_devices.hpp"
 
 #include "host/keys/usb_keys.hpp"
-#include "host/web/page_imports.hpp"
 #include "pc/video_mode.hpp"
 
 namespace zant::host::web {
@@ -21,6 +20,11 @@ WindowKey window_key(std::uint32_t key) {
   return translated;
 }
 }  // namespace
+
+std::optional<Keystroke> page_keystroke(std::int32_t key) {
+  if (key == kNoKey) return std::nullopt;
+  return pc_keystroke_for_window_key(window_key(static_cast<std::uint32_t>(key)));
+}
 
 std::optional<std::string> PageOs::environment_variable(std::string_view name) {
   if (name != "NO87") return std::nullopt;
@@ -89,7 +93,7 @@ KeyAvailability PageKeyboard::keystroke_waiting() {
   take_page_keys();
   if (keys_.empty()) {
     screen_.present();
-    queue_page_key(page_wait());
+    queue_page_key(page_wait(wait_kind_));
     take_page_keys();
   }
   return keys_.empty() ? KeyAvailability::none : KeyAvailability::waiting;
@@ -107,6 +111,13 @@ void PageKeyboard::flush() {
   keys_.clear();
 }
 
+std::optional<Keystroke> PageKeyboard::wait_keystroke() {
+  wait_kind_ = PageWait::any_key;
+  std::optional<Keystroke> key = KeyboardService::wait_keystroke();
+  wait_kind_ = PageWait::poll;
+  return key;
+}
+
 void PageKeyboard::take_page_keys() {
   for (std::int32_t key = page_take_key(); key != kNoKey; key = page_take_key()) {
     queue_page_key(key);
@@ -114,10 +125,7 @@ void PageKeyboard::take_page_keys() {
 }
 
 void PageKeyboard::queue_page_key(std::int32_t key) {
-  if (key == kNoKey) return;
-  const std::optional<Keystroke> keystroke =
-      pc_keystroke_for_window_key(window_key(static_cast<std::uint32_t>(key)));
-  if (keystroke) keys_.push_back(*keystroke);
+  if (const std::optional<Keystroke> keystroke = page_keystroke(key)) keys_.push_back(*keystroke);
 }
 
 }  // namespace zant::host::web

@@ -15,10 +15,15 @@
 #include <optional>
 #include <string>
 
+#include "host/web/page_imports.hpp"
 #include "host/web/page_screen.hpp"
 #include "platform/platform.hpp"
 
 namespace zant::host::web {
+
+// The keystroke the PC's keyboard gives for a page key (page_imports.hpp), or nothing
+// for a key it does not report: such a key changes nothing in any run.
+std::optional<Keystroke> page_keystroke(std::int32_t key);
 
 class PageOs final : public OperatingSystem {
  public:
@@ -69,6 +74,8 @@ class PageKeyboard final : public KeyboardService {
   KeyAvailability keystroke_waiting() override;
   Keystroke take_keystroke() override;
   void flush() override;
+  // The key prompt's wait: the page is told that any key ends it.
+  std::optional<Keystroke> wait_keystroke() override;
 
  private:
   // Takes the page's keys that have come, translated; those the PC reports nothing for
@@ -78,6 +85,7 @@ class PageKeyboard final : public KeyboardService {
 
   PageScreen& screen_;
   std::deque<Keystroke> keys_;
+  PageWait wait_kind_ = PageWait::poll;
 };
 
 }  // namespace zant::host::web

@@ -38,10 +38,18 @@ ZANT_PAGE_IMPORT(canvas_height) std::int32_t page_canvas_height();
 // Puts RGBA pixels (width x height, four bytes each) on the canvas.
 ZANT_PAGE_IMPORT(put_pixels)
 void page_put_pixels(const std::uint8_t* rgba, std::int32_t width_px, std::int32_t height_px);
+// Makes the whole canvas black: a screen with no pixel set.
+ZANT_PAGE_IMPORT(clear_canvas) void page_clear_canvas();
+// The texts the screen shows, laid out for reading (page_text.hpp), as UTF-8.
+ZANT_PAGE_IMPORT(put_text) void page_put_text(const char* text, std::int32_t length);
 // A key that has come, or kNoKey; never waits.
 ZANT_PAGE_IMPORT(take_key) std::int32_t page_take_key();
+// What the program does with the key that ends a wait: takes it as poll_key does,
+// dropping those poll_key does not report and waiting on (the page's key wait), or
+// takes any key (the key prompt's wait).
+enum class PageWait : std::int32_t { poll = 0, any_key = 1 };
 // Waits until a key comes (returned) or the page changes size (kNoKey).
-ZANT_PAGE_IMPORT(wait) std::int32_t page_wait();
+ZANT_PAGE_IMPORT(wait) std::int32_t page_wait(PageWait kind);
 // Drops the keys that have come and not been taken.
 ZANT_PAGE_IMPORT(flush_keys) void page_flush_keys();
 // A line for the browser's console: what a standard output that refused it would lose.

@@ -1,7 +1,12 @@
 #include "host/web/page_screen.hpp"
 
+#include <algorithm>
+#include <string>
+
+#include "host/page/cell_reading.hpp"
 #include "host/page/page_painter.hpp"
 #include "host/web/page_imports.hpp"
+#include "host/web/page_text.hpp"
 
 namespace zant::host::web {
 
@@ -9,6 +14,11 @@ namespace {
 // Colours as the canvas's RGBA bytes read as one little-endian word.
 constexpr PagePixels kCanvasColours{0xFF000000u, 0xFFFFFFFFu};
 constexpr int kRgbaBytes = 4;
+
+bool is_blank(const Raster& raster) {
+  const auto bytes = raster.bytes();
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
 }  // namespace
 
 void PageScreen::enter_text_mode() {
@@ -40,14 +50,33 @@ void PageScreen::present() {
   } else {
     text_.draw(shown);
   }
-  pixels_.resize(static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) *
-                 kRgbaBytes);
-  const PixelCanvas canvas{pixels_.data(), width_px * kRgbaBytes, width_px, height_px, kRgbaBytes};
-  paint_page(shown, page_rect_in_window({width_px, height_px}, shape_), kCanvasColours, canvas);
-  page_put_pixels(pixels_.data(), width_px, height_px);
+  const bool blank = is_blank(shown);
+  if (blank) {
+    page_clear_canvas();
+  } else {
+    paint(shown, width_px, height_px);
+  }
+  if (changed_) {
+    const std::string text = blank ? std::string() : page_text_layout(read_cells(shown));
+    page_put_text(text.data(), static_cast<std::int32_t>(text.size()));
+  }
   changed_ = false;
   painted_width_px_ = width_px;
   painted_height_px_ = height_px;
+}
+
+// Every canvas pixel is painted, so the buffer needs no clearing of its own.
+void PageScreen::paint(const Raster& shown, int width_px, int height_px) {
+  const std::size_t bytes =
+      static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) * kRgbaBytes;
+  if (bytes > pixel_bytes_) {
+    pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    pixel_bytes_ = bytes;
+  }
+  const PixelCanvas canvas{pixels_.get(), width_px * kRgbaBytes, width_px, height_px, kRgbaBytes};
+  paint_page(shown, page_rect_in_window({width_px, height_px}, shape_, scale_), kCanvasColours,
+             canvas);
+  page_put_pixels(pixels_.get(), width_px, height_px);
 }
 
 }  // namespace zant::host::web

@@ -1,13 +1,16 @@
 // What the canvas shows: the text screen or the graphics raster, whichever mode the
 // display is in, painted at the canvas's size into the letterboxed rectangle of the
-// page's shape, nearest neighbour, the bars black, as the window paints it. Painted
-// again only when what it shows or the canvas's size changed.
+// page's shape (fitted, or the largest whole multiple), nearest neighbour, the bars
+// black, as the window paints it. Painted again only when what it shows or the canvas's
+// size changed; a screen with no pixel set is one black fill. Whenever what it shows
+// changes, its texts go to the page too, for screen readers.
 //
 // Implements [x] the two modes [x] painting to the canvas (through page_put_pixels)
+//            [x] the texts shown (through page_put_text)
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "host/page/page_geometry.hpp"
 #include "host/web/text_screen.hpp"
@@ -17,7 +20,7 @@ namespace zant::host::web {
 
 class PageScreen {
  public:
-  explicit PageScreen(PixelShape shape) : shape_(shape) { text_.clear(); }
+  PageScreen(PixelShape shape, PageScaling scale) : shape_(shape), scale_(scale) { text_.clear(); }
 
   TextScreen& text() {
     changed_ = true;
@@ -31,14 +34,18 @@ class PageScreen {
   void present();
 
  private:
+  void paint(const Raster& shown, int width_px, int height_px);
+
   PixelShape shape_;
+  PageScaling scale_;
   TextScreen text_;
   Raster raster_{};
   bool graphics_ = false;
   bool changed_ = true;
   int painted_width_px_ = 0;
   int painted_height_px_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  std::unique_ptr<std::uint8_t[]> pixels_;
+  std::size_t pixel_bytes_ = 0;
 };
 
 }  // namespace zant::host::web

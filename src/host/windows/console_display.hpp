@@ -15,6 +15,8 @@
 // Implements [x] VideoService (a colour display: the defaults' start-up state, kind and
 // equipment byte) [ ] KeyboardService (pairs with ConsoleKeyboard on the same
 // ConsoleSession)
+// Missing [ ] the page as pixels in a console that draws sixel images (Windows Terminal
+// 1.22 and later): the cells only
 #pragma once
 
 #include <memory>

@@ -88,7 +88,7 @@ void WindowsOperatingSystem::write_diagnostic(std::string_view bytes) {
 bool WindowsOperatingSystem::prepare_x87_setup(bool /*emulation*/) {
   // Windows' own start-up may leave the x87 at a 53-bit precision; the set-up overrules
   // it. The emulation and the hardware are one and the same.
-  return set_up_x87_setup();
+  return set_up_x87();
 }
 
 void WindowsOperatingSystem::pause_before_key_prompt() {

@@ -97,17 +97,17 @@ TEST(GraphicsFit, MapsEveryImageRowToOnePageRowAndCoversEveryPageRow) {
     int min_repeats = height;
     int max_repeats = 0;
     for (int page_row = 0; page_row < kScreenHeightPx; ++page_row) {
-      const int first = first_image_row_of_page_row(page_row, height);
-      const int end = first_image_row_of_page_row(page_row + 1, height);
+      const int first = first_row_showing_page_row(page_row, height);
+      const int end = first_row_showing_page_row(page_row + 1, height);
       ASSERT_LT(first, end) << "page row " << page_row << " dropped at height " << height;
       for (int t = first; t < end; ++t) {
-        ASSERT_EQ(page_row_of_image_row(t, height), page_row) << "row " << t << " of " << height;
+        ASSERT_EQ(page_row_shown_at(t, height), page_row) << "row " << t << " of " << height;
       }
       min_repeats = std::min(min_repeats, end - first);
       max_repeats = std::max(max_repeats, end - first);
     }
-    ASSERT_EQ(first_image_row_of_page_row(0, height), 0);
-    ASSERT_EQ(first_image_row_of_page_row(kScreenHeightPx, height), height);
+    ASSERT_EQ(first_row_showing_page_row(0, height), 0);
+    ASSERT_EQ(first_row_showing_page_row(kScreenHeightPx, height), height);
     ASSERT_EQ(max_repeats - min_repeats, height % kScreenHeightPx == 0 ? 0 : 1) << height;
   }
 }
@@ -117,12 +117,12 @@ TEST(GraphicsFit, MapsEveryImageRowToOnePageRowAndCoversEveryPageRow) {
 // rows twice. A wrong rule takes the row under an image row's top (3, 2, 3, 2, 2).
 TEST(GraphicsFit, RepeatsRowsAsTheWindowDoes) {
   const int at_480[] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4};
-  for (int t = 0; t < 12; ++t) EXPECT_EQ(page_row_of_image_row(t, 480), at_480[t]) << t;
-  EXPECT_EQ(page_row_of_image_row(479, 480), 199);
+  for (int t = 0; t < 12; ++t) EXPECT_EQ(page_row_shown_at(t, 480), at_480[t]) << t;
+  EXPECT_EQ(page_row_shown_at(479, 480), 199);
   const int at_300[] = {0, 1, 1, 2, 3, 3};
-  for (int t = 0; t < 6; ++t) EXPECT_EQ(page_row_of_image_row(t, 300), at_300[t]) << t;
-  for (int t = 0; t < 200; ++t) EXPECT_EQ(page_row_of_image_row(t, 200), t);
-  EXPECT_EQ(page_row_of_image_row(599, 600), 199);
+  for (int t = 0; t < 6; ++t) EXPECT_EQ(page_row_shown_at(t, 300), at_300[t]) << t;
+  for (int t = 0; t < 200; ++t) EXPECT_EQ(page_row_shown_at(t, 200), t);
+  EXPECT_EQ(page_row_shown_at(599, 600), 199);
 }
 
 TEST(GraphicsFit, WidensEachPageColumnByTheScale) {

@@ -161,6 +161,28 @@ TEST(WindowGeometry, HoldsTheWindowAtTheLeastSizeThatShowsEveryPagePixel) {
   EXPECT_EQ(window_minimum_size({640, 480}, PixelShape::tall), (PixelSize{512, 384}));
 }
 
+// Whole-number scaling: a wrong rule scales by a fraction (pixels of two sizes across),
+// leaves the page off centre, overflows the window, or shows nothing where even one
+// page does not fit. With the fit rule the same windows give the fitted page.
+TEST(WindowGeometry, ScalesThePageByTheLargestWholeMultipleThatFits) {
+  const RectCase cases[] = {
+      {{1920, 1200}, PixelShape::tall, {320, 120, 1280, 960}, "2.5 times fits: twice"},
+      {{1000, 700}, PixelShape::tall, {180, 110, 640, 480}, "once, black all round"},
+      {{1280, 960}, PixelShape::tall, {0, 0, 1280, 960}, "exactly twice: no bars"},
+      {{3840, 2160}, PixelShape::tall, {640, 120, 2560, 1920}, "height decides: four times"},
+      {{1100, 500}, PixelShape::square, {230, 150, 640, 200}, "square pixels, once"},
+      {{1920, 1200}, PixelShape::square, {0, 300, 1920, 600}, "square pixels, three times"},
+      {{639, 480}, PixelShape::tall, {0, 0, 639, 479}, "narrower than one: fitted"},
+      {{0, 480}, PixelShape::tall, {}, "a window without area shows nothing"},
+  };
+  for (const RectCase& c : cases) {
+    EXPECT_EQ(page_rect_in_window(c.window, c.shape, PageScaling::whole), c.expected) << c.what;
+    EXPECT_EQ(page_rect_in_window(c.window, c.shape, PageScaling::fit),
+              page_rect_in_window(c.window, c.shape))
+        << c.what;
+  }
+}
+
 struct FirstSizeCase {
   PixelSize desktop;
   PixelShape shape;

@@ -1,70 +1,44 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host/posix/tmux_pane_query.hpp"
+#include "support/host/fake_tmux.hpp"
 
 namespace zant::host {
 namespace {
 
-// A `tmux` of the test's own, first on the PATH, that answers as the script says.
-class FakeTmux : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ =
-        std::filesystem::temp_directory_path() / ("zant_fake_tmux_" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory_);
-    const char* path = std::getenv("PATH");
-    saved_path_ = path != nullptr ? path : "";
-    setenv("PATH", (directory_.string() + ":" + saved_path_).c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
-    std::filesystem::remove_all(directory_);
-  }
-  void answer_with(const std::string& script) {
-    const std::filesystem::path tmux = directory_ / "tmux";
-    std::ofstream(tmux) << "#!/bin/sh\n" << script << "\n";
-    std::filesystem::permissions(tmux, std::filesystem::perms::owner_all);
-  }
+using testing::FakeTmux;
 
-  std::filesystem::path directory_;
-  std::string saved_path_;
-};
-
-// The question runs on its own: nothing is there while tmux has not answered, the
-// descriptor becomes readable when it has, and the answer is its line.
-TEST_F(FakeTmux, AnswersComeWithoutWaitingForThem) {
-  answer_with("sleep 0.2; echo '1 1 1 1 5 6'");
-  const auto query = TmuxPaneQuery::start(std::string("%1"));
-  ASSERT_NE(query, nullptr);
-  EXPECT_FALSE(query->answer_if_done().done) << "tmux is still answering";
+// The query runs on its own: nothing is there while tmux has not replied, the
+// descriptor becomes readable when it has, and the reply is its line.
+TEST_F(FakeTmux, RepliesComeWithoutWaitingForThem) {
+  reply_with("sleep 0.2; echo '1 1 1 1 5 6'");
+  auto query = TmuxPaneQuery::start(std::string("%1"));
+  ASSERT_TRUE(query.has_value());
+  EXPECT_FALSE(query->reply_if_done().done) << "tmux is still replying";
   pollfd watch{query->fd(), POLLIN, 0};
   ASSERT_EQ(poll(&watch, 1, 5000), 1);
-  TmuxPaneAnswer answer;
-  for (int i = 0; i < 500 && !answer.done; ++i) {
-    answer = query->answer_if_done();
-    if (!answer.done) usleep(10000);
+  TmuxPaneReply reply;
+  for (int i = 0; i < 500 && !reply.done; ++i) {
+    reply = query->reply_if_done();
+    if (!reply.done) usleep(10000);
   }
-  ASSERT_TRUE(answer.done);
-  ASSERT_TRUE(answer.pane.has_value());
-  EXPECT_EQ(*answer.pane, (TmuxPane{true, true, 5, 6}));
+  ASSERT_TRUE(reply.done);
+  ASSERT_TRUE(reply.pane.has_value());
+  EXPECT_EQ(*reply.pane, (TmuxPane{true, true, 5, 6}));
 }
 
-// A tmux that fails or says something else gives no pane; one that does not answer in
+// A tmux that fails or says something else gives no pane; one that does not reply in
 // time gives none either, and is not waited for beyond the bound.
 TEST_F(FakeTmux, FailuresAndSilenceGiveNoPane) {
-  answer_with("exit 1");
+  reply_with("exit 1");
   EXPECT_EQ(ask_tmux_about_pane(std::string("%1")), std::nullopt);
-  answer_with("echo 'no server running'");
+  reply_with("echo 'no server running'");
   EXPECT_EQ(ask_tmux_about_pane(std::string("%1")), std::nullopt);
-  answer_with("sleep 30");
+  reply_with("sleep 30");
   EXPECT_EQ(ask_tmux_about_pane(std::string("%1"), 100), std::nullopt);
 }
 

@@ -13,11 +13,19 @@
 namespace zant::host {
 namespace {
 
+class NullBackEnd final : public HostBackEnd {
+ public:
+  Platform platform() override { return Platform{os_, video_, keyboard_}; }
+
+ private:
+  NullOperatingSystem os_;
+  NullVideoService video_;
+  NullKeyboard keyboard_;
+};
+
 HostDevices null_devices(std::vector<std::string> notes = {}) {
   HostDevices devices;
-  devices.os = std::make_unique<NullOperatingSystem>();
-  devices.video = std::make_unique<NullVideoService>();
-  devices.keyboard = std::make_unique<NullKeyboard>();
+  devices.back_end = std::make_unique<NullBackEnd>();
   devices.notes = std::move(notes);
   return devices;
 }

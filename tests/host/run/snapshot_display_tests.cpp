@@ -60,7 +60,8 @@ class SnapshotDisplayTest : public ::testing::Test {
 // not the first.
 TEST_F(SnapshotDisplayTest, PassesEveryCallOnAndWritesTheLastPageShown) {
   std::vector<std::string> calls;
-  SnapshotDisplay display(std::make_unique<RecordingDisplay>(calls), path("page.png"));
+  RecordingDisplay recording(calls);
+  SnapshotDisplay display(recording, path("page.png"));
   EXPECT_EQ(display.video_state().mode, VideoMode::monochrome_text_80x25);
   EXPECT_EQ(display.display_kind().adapter, DisplayAdapter::ega);
   EXPECT_EQ(display.equipment_byte(), 0x26);
@@ -95,7 +96,8 @@ TEST_F(SnapshotDisplayTest, SaysWhyNoSnapshotWasWritten) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> calls;
-    SnapshotDisplay display(std::make_unique<RecordingDisplay>(calls), c.file);
+    RecordingDisplay recording(calls);
+    SnapshotDisplay display(recording, c.file);
     if (c.page_shown) display.show(uneven_raster());
     const Result<void> written = display.write_snapshot();
     ASSERT_FALSE(written.ok()) << c.file;

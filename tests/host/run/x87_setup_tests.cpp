@@ -8,7 +8,7 @@ namespace {
 // After the set-up, sums carry 64 significant bits and ties go to even: a 53-bit
 // precision (a double's) or directed rounding would give other results here.
 TEST(RealArithmetic, CarriesSixtyFourBitsAndRoundsTiesToEven) {
-  ASSERT_TRUE(set_up_x87_setup());
+  ASSERT_TRUE(set_up_x87());
   volatile long double one = 1.0L;
   volatile long double tiny = 0x1p-63L;  // the last bit of a 64-bit significand
   EXPECT_NE(one + tiny, one) << "fewer than 64 bits of significand";

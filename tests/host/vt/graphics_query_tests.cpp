@@ -14,13 +14,13 @@ using namespace testing;  // NOLINT: the samples, by their names
 
 struct ChoiceCase {
   GraphicsChoice choice;
-  std::string answers;
+  std::string replies;
   std::optional<PixelProtocol> expected;
   const char* what;
 };
 
 // A wrong choice takes sixel where kitty's graphics are there, takes a refused kitty
-// query for support, shows pixels where DA1 lists no sixel, or asks the answers where
+// query for support, shows pixels where DA1 lists no sixel, or heeds the replies where
 // the setting forces a choice.
 TEST(TerminalGraphics, ChoosesKittyThenSixelThenCellsUnlessForced) {
   const ChoiceCase cases[] = {
@@ -28,38 +28,38 @@ TEST(TerminalGraphics, ChoosesKittyThenSixelThenCellsUnlessForced) {
       {GraphicsChoice::automatic, kXtermVt420, std::nullopt, "xterm as a VT420"},
       {GraphicsChoice::automatic, kKitty, PixelProtocol::kitty, "kitty"},
       {GraphicsChoice::automatic, kMlterm, PixelProtocol::sixel, "mlterm"},
-      {GraphicsChoice::automatic, kTmuxItself, std::nullopt, "tmux answering itself"},
+      {GraphicsChoice::automatic, kTmuxItself, std::nullopt, "tmux replying itself"},
       {GraphicsChoice::automatic, kWezTerm, PixelProtocol::kitty, "both: kitty's wins"},
       {GraphicsChoice::automatic, kKittyRefusing, std::nullopt, "kitty's query refused"},
-      {GraphicsChoice::automatic, "", std::nullopt, "no answer at all"},
-      {GraphicsChoice::sixel, "", PixelProtocol::sixel, "forced sixel, nothing answered"},
+      {GraphicsChoice::automatic, "", std::nullopt, "no reply at all"},
+      {GraphicsChoice::sixel, "", PixelProtocol::sixel, "forced sixel, no reply"},
       {GraphicsChoice::sixel, kKitty, PixelProtocol::sixel, "forced sixel in kitty"},
       {GraphicsChoice::kitty, kXtermVt340, PixelProtocol::kitty, "forced kitty in xterm"},
       {GraphicsChoice::cells, kKitty, std::nullopt, "forced cells in kitty"},
       {GraphicsChoice::cells, kXtermVt340, std::nullopt, "forced cells in xterm"},
   };
   for (const ChoiceCase& c : cases) {
-    EXPECT_EQ(choose_pixel_protocol(c.choice, answers_of(c.answers)), c.expected) << c.what;
+    EXPECT_EQ(choose_pixel_protocol(c.choice, replies_of(c.replies)), c.expected) << c.what;
   }
 }
 
-// DA1 goes last: every terminal answers it, after the others, so that its answer can end
-// the question. XTSMGRAPHICS is not in it: kitty logs it as an error.
-TEST(TerminalGraphics, TheQuestionEndsWithPrimaryDeviceAttributes) {
-  const std::string question = graphics_query();
-  EXPECT_TRUE(question.ends_with("\x1b[c"));
-  EXPECT_EQ(question.find("\x1b[c"), question.size() - 3);
-  EXPECT_EQ(question.find('S'), std::string::npos);
+// DA1 goes last: every terminal replies to it, after the others, so that its reply can end
+// the query. XTSMGRAPHICS is not in it: kitty logs it as an error.
+TEST(TerminalGraphics, TheQueryEndsWithPrimaryDeviceAttributes) {
+  const std::string query = graphics_query();
+  EXPECT_TRUE(query.ends_with("\x1b[c"));
+  EXPECT_EQ(query.find("\x1b[c"), query.size() - 3);
+  EXPECT_EQ(query.find('S'), std::string::npos);
 }
 
 struct FollowUpCase {
-  std::string answers;
+  std::string replies;
   bool asks_sixel_area;
   const char* what;
 };
 
 // The sixel area is asked only of a terminal that is to draw sixel and has not said how
-// large. A wrong follow-up asks kitty, tmux or a VT420 what they cannot answer, or leaves
+// large. A wrong follow-up asks kitty, tmux or a VT420 what they cannot reply to, or leaves
 // xterm's largest image unknown.
 TEST(TerminalGraphics, AsksTheSixelAreaOnlyOfSixelTerminals) {
   const FollowUpCase cases[] = {
@@ -70,11 +70,11 @@ TEST(TerminalGraphics, AsksTheSixelAreaOnlyOfSixelTerminals) {
       {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, "xterm as a VT420"},
       {"\x1b[?1;2c", false, "tmux"},
       {"\x1b[?4;6c", false, "class 4, no sixel"},
-      {"\x1b[?2;0;693;462S\x1b[?62;4;22c", false, "the area already answered"},
-      {"", false, "no answer at all"},
+      {"\x1b[?2;0;693;462S\x1b[?62;4;22c", false, "the area already reported"},
+      {"", false, "no reply at all"},
   };
   for (const FollowUpCase& c : cases) {
-    const auto follow_up = sixel_area_query(answers_of(c.answers));
+    const auto follow_up = sixel_area_query(replies_of(c.replies));
     EXPECT_EQ(follow_up.has_value(), c.asks_sixel_area) << c.what;
     if (follow_up) {
       EXPECT_EQ(*follow_up, "\x1b[?2;4;0S\x1b[c") << c.what;

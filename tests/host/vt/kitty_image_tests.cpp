@@ -226,7 +226,7 @@ TEST(KittyImage, TransmitsAndPlacesWithFixedIdsQuietlyWithoutMovingTheCursor) {
   EXPECT_EQ(moved[0].keys.at("Y"), "9");
 }
 
-TEST(KittyImage, DeletesTheImageAndAsksTheStandardQuestion) {
+TEST(KittyImage, DeletesTheImageAndAsksTheStandardQuery) {
   EXPECT_EQ(kitty_delete_image(), "\x1b_Ga=d,d=I,i=2009,q=2\x1b\\");
   EXPECT_EQ(kitty_support_query(31), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\");
   EXPECT_EQ(kitty_support_query(), "\x1b_Gi=2009,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\");

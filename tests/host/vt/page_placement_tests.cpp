@@ -39,7 +39,7 @@ PagePlacement from_cell(int scale, PixelRect fit, CellOffset cell, int x_px, int
 struct PlaceCase {
   PixelProtocol protocol;
   WindowSize window;
-  std::string answers;
+  std::string replies;
   PixelShape shape;
   CellOffset origin;
   std::optional<PagePlacement> expected;
@@ -135,7 +135,7 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
        tall,
        {},
        from_cell(1, {80, 0, 640, 437}, {0, 8}, 0, 0),
-       "mlterm 80 x 24: all its height above the last row, no limit answered"},
+       "mlterm 80 x 24: all its height above the last row, no limit reported"},
       {sixel,
        {30, 100, 1000, 570},
        kMlterm,
@@ -199,7 +199,7 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
   for (const PlaceCase& c : cases) {
     const auto cell = cell_size_of(c.window, std::nullopt);
     ASSERT_TRUE(cell.has_value()) << c.what;
-    EXPECT_EQ(place_page(c.protocol, c.window, *cell, answers_of(c.answers), c.shape, c.origin),
+    EXPECT_EQ(place_page(c.protocol, c.window, *cell, replies_of(c.replies), c.shape, c.origin),
               c.expected)
         << c.what;
   }
@@ -210,12 +210,12 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
 // top-left, its last band of six rows starts above the last row: xterm draws no band
 // that starts there, and the page would lose its bottom rows (the prompt among them).
 TEST(TerminalGraphics, ASixelImageIsDrawnWholeClearOfTheLastRow) {
-  const TerminalReplies answers = answers_of(kXtermVt340);
+  const TerminalReplies replies = replies_of(kXtermVt340);
   for (const int columns : {300, 132, 120}) {
     for (int rows = 10; rows <= 90; ++rows) {
       const WindowSize window{rows, columns, columns * 6 + 4, rows * 13 + 4};
       for (const PixelShape shape : {PixelShape::tall, PixelShape::square}) {
-        const auto placement = place_page(PixelProtocol::sixel, window, {6, 13}, answers, shape);
+        const auto placement = place_page(PixelProtocol::sixel, window, {6, 13}, replies, shape);
         const std::string where = std::to_string(columns) + " x " + std::to_string(rows);
         if (!placement) {
           EXPECT_LT(rows * 13, 212) << where << ": no page";

@@ -34,8 +34,8 @@ struct PaneCase {
   std::optional<TmuxPane> expected;
 };
 
-// tmux 3.3 writes flags as 1 and 0; a pane whose answers would go to another pane (not
-// active, its window not active, no client) is told apart; anything else is no answer.
+// tmux 3.3 writes flags as 1 and 0; a pane whose replies would go to another pane (not
+// active, its window not active, no client) is told apart; anything else is no reply.
 TEST(TerminalGraphics, ReadsWhatTmuxSaysOfThePane) {
   const PaneCase cases[] = {
       {"1 1 1 1 0 0\n", TmuxPane{true, true, 0, 0}},

@@ -136,6 +136,37 @@ TEST(ExceptionRuntime, NestedExceptionsEndInTheirOwnOrder) {
   EXPECT_EQ(live_exception_count(), 0u);
 }
 
+// A rethrow inside a nested handler is the innermost exception being handled; once that
+// handler is left, a rethrow is the outer one again. A runtime that keeps one current
+// exception instead of a chain of caught ones rethrows the wrong object, or frees the
+// outer one while its handler still reads it.
+TEST(ExceptionRuntime, RethrowInANestedHandlerIsTheInnermostException) {
+  std::string order;
+  try {
+    try {
+      throw std::string("outer");
+    } catch (const std::string& outer) {
+      try {
+        try {
+          throw std::string("inner");
+        } catch (const std::string&) {
+          EXPECT_EQ(live_exception_count(), 2u);
+          throw;
+        }
+      } catch (const std::string& rethrown) {
+        order = rethrown;
+      }
+      EXPECT_EQ(outer, "outer");
+      EXPECT_EQ(live_exception_count(), 1u);
+      throw;
+    }
+  } catch (const std::string& last) {
+    order += "," + last;
+  }
+  EXPECT_EQ(order, "inner,outer");
+  EXPECT_EQ(live_exception_count(), 0u);
+}
+
 TEST(ExceptionRuntime, ManyThrowsLeaveNothingBehind) {
   int caught = 0;
   for (int round = 0; round < 100000; ++round) {

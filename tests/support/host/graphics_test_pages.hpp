@@ -27,7 +27,7 @@ std::vector<GraphicsFit> graphics_test_fits();
 // The page pixel (0 or 1) that image pixel (x, y) shows at `fit`.
 inline int expected_image_pixel(const Raster& page, const GraphicsFit& fit, int x_px, int y_px) {
   return page.pixel(page_column_of_image_column(x_px, fit),
-                    page_row_of_image_row(y_px, fit.image.height_px));
+                    page_row_shown_at(y_px, fit.image.height_px));
 }
 
 std::string describe(const GraphicsFit& fit);

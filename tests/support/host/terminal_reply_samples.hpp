@@ -1,5 +1,5 @@
-// What real terminals answered to the graphics query (see the reply reader's tests),
-// asked for the largest sixel image, and those answers as the reader reads them: for the
+// What real terminals replied to the graphics query (see the decoder's tests of the replies),
+// asked for the largest sixel image, and those replies as the reader reads them: for the
 // tests of what the host does with the replies.
 #pragma once
 
@@ -8,15 +8,25 @@
 #include <string_view>
 #include <vector>
 
+#include "host/vt/terminal_input.hpp"
 #include "host/vt/terminal_replies.hpp"
 
 namespace zant::host::testing {
 
-inline TerminalReplies answers_of(std::string_view bytes) {
-  TerminalReplyReader reader;
-  std::vector<std::uint8_t> keys;
-  reader.feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, keys);
-  return reader.answers();
+inline TerminalReplies replies_of(std::string_view bytes) {
+  TerminalInputDecoder decoder;
+  decoder.expect_replies();
+  std::vector<TerminalInput> pieces;
+  decoder.feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, pieces);
+  TerminalReplies replies;
+  std::size_t at = 0;
+  for (const TerminalInput& piece : pieces) {
+    if (piece.kind == TerminalInput::Kind::reply) {
+      record_reply(piece.reply, bytes.substr(at, piece.length), replies);
+    }
+    at += piece.length;
+  }
+  return replies;
 }
 
 inline const std::string kXtermVt340 = "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c";

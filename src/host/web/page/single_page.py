@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes zant.html: index.html with zant.js and zant.wasm inside it (the module as
-base64), one file that a browser opens from the file system, where it fetches
-nothing.
+base64) and without its request for zant.wasm, one file that a browser opens from the
+file system, where it fetches nothing.
 
 usage: single_page.py index.html zant.js zant.wasm zant.html
 """
 import base64
+import re
 import sys
 
 
@@ -19,6 +20,11 @@ def main(index_path, script_path, module_path, output_path):
     tag = '<script src="zant.js"></script>'
     if page.count(tag) != 1:
         sys.exit(f"{index_path}: expected one {tag}")
+    # The served page asks for zant.wasm from its head; this one holds it.
+    fetch = re.search(r'<script id="zant-fetch">.*?</script>\n', page)
+    if not fetch:
+        sys.exit(f"{index_path}: expected the script zant-fetch")
+    page = page.replace(fetch.group(0), "")
     # "</" would end the script element early; the script is ours and has none.
     if "</script" in code:
         sys.exit(f"{script_path}: contains </script")

@@ -1,17 +1,25 @@
 // zant in a browser: runs zant.wasm, the program compiled to WebAssembly, on the
-// page's canvas, with the page's keys and the browser's date.
+// page's canvas, with the page's keys, clicks and taps and the browser's date.
 //
 // The program waits for a key synchronously. Where the browser has JavaScript Promise
 // Integration (WebAssembly.Suspending and WebAssembly.promising), the wait suspends the
 // program until a key comes. Elsewhere the run is replayed: the program is
 // deterministic given what it was told (the keys and the dates), so a wait with no key
 // ends the attempt by an exception, and the next key starts the run again from its
-// beginning with the same answers and the new key where the wait was.
+// beginning with the same answers and the new key where the wait was. A key that the
+// program drops where it waits changes nothing in a run, so it is not replayed for.
 //
 // The settings come from the page's address: ?display=none (a display without the
 // graphics mode), ?aspect=square (square pixels instead of the 4:3 of a monitor of the
-// time), ?no87=TEXT (as the NO87 variable). Alt+Enter toggles full screen, as in the
-// window.
+// time), ?scale=whole (the page at the largest whole multiple of its size that fits,
+// instead of as large as it fits), ?no87=TEXT (as the NO87 variable). Alt+Enter
+// toggles full screen, as in the window. The browser's own keys (reload, close, tabs,
+// developer tools) stay the browser's.
+//
+// For screen readers the canvas is an image with a label, and what the screen shows is
+// also in the page as text (#page-text, visually hidden), laid out by the program
+// (page_text.hpp) whenever it changes; #status, a polite live region, says when the
+// program waits and when it has ended.
 (() => {
   'use strict';
 
@@ -19,6 +27,9 @@
   const kShift = 1 << 16, kCtrl = 1 << 17, kAlt = 1 << 18, kCapsLock = 1 << 19,
         kNumLock = 1 << 20;
   const kExitUsage = 2;
+  const kExitReport = 1;
+  const kSpaceUsage = 0x2c;  // what a click or a tap is to the program
+  const kLongestShownValue = 32;
   const scriptUrl = document.currentScript?.src || location.href;
 
   // KeyboardEvent.code to the key's USB HID usage (keyboard page): keys by position.
@@ -46,19 +57,63 @@
            (event.getModifierState('NumLock') ? kNumLock : 0);
   }
 
+  // Keys that stay the browser's, whatever the page waits for: reload (F5, Ctrl+R),
+  // close (Ctrl+W, Ctrl+F4), new tabs and windows (Ctrl+T, Ctrl+N), moving between tabs
+  // (Ctrl+Tab, Ctrl+PageUp, Ctrl+PageDown), the developer tools (F12, Ctrl+Shift+I,
+  // Ctrl+Shift+J, Ctrl+Shift+C), each with Shift too, and every key with the Command
+  // or Windows key. The README lists them.
+  const kBrowserCtrlKeys = new Set(['KeyR', 'KeyW', 'KeyT', 'KeyN', 'F4', 'F5', 'Tab', 'PageUp',
+                                     'PageDown']);
+  const kBrowserCtrlShiftKeys = new Set(['KeyI', 'KeyJ', 'KeyC']);
+  function isBrowserKey(event) {
+    if (event.metaKey || event.code === 'F5' || event.code === 'F12') return true;
+    if (!event.ctrlKey || event.altKey) return false;
+    return kBrowserCtrlKeys.has(event.code) ||
+           (event.shiftKey && kBrowserCtrlShiftKeys.has(event.code));
+  }
+
+  // A text from the address, cut to what a line can show.
+  function shown(text) {
+    const characters = [...text];
+    if (characters.length <= kLongestShownValue) return text;
+    return `${characters.slice(0, kLongestShownValue).join('')}... ` +
+           `(${characters.length} characters)`;
+  }
+
+  const kChoices = { display: ['auto', 'none'], aspect: ['4:3', 'square'], scale: ['fit', 'whole'] };
+  const choiceList = (values) => (values.length === 2 ? `neither ${values[0]} nor ${values[1]}` :
+    `none of ${values.slice(0, -1).join(', ')} and ${values[values.length - 1]}`);
+
+  // The settings of the address. An empty one is the same as none; a value the page
+  // does not know refuses the run, with a sentence saying why; a setting the page does
+  // not have is said after the run.
   function readSettings(query) {
-    const settings = { noGraphics: false, square: false, no87: null, refusal: null };
-    const display = query.get('display') || 'auto';
-    const aspect = query.get('aspect') || '4:3';
-    if (display !== 'auto' && display !== 'none') {
-      settings.refusal = `display=${display} is none of auto, none`;
-    } else if (aspect !== '4:3' && aspect !== 'square') {
-      settings.refusal = `aspect=${aspect} is none of 4:3, square`;
+    const settings = { noGraphics: false, square: false, whole: false, no87: null, refusal: null,
+                       unknown: [] };
+    for (const [name, value] of query) {
+      const choices = kChoices[name];
+      if (choices) {
+        if (value && !choices.includes(value) && !settings.refusal) {
+          settings.refusal = `zant did not run: ${shown(`${name}=${value}`)} is ` +
+                             `${choiceList(choices)}.`;
+        }
+      } else if (name !== 'no87') {
+        settings.unknown.push(shown(value ? `${name}=${value}` : name));
+      }
     }
-    settings.noGraphics = display === 'none';
-    settings.square = aspect === 'square';
+    settings.noGraphics = query.get('display') === 'none';
+    settings.square = query.get('aspect') === 'square';
+    settings.whole = query.get('scale') === 'whole';
     if (query.get('no87')) settings.no87 = new TextEncoder().encode(query.get('no87'));
     return settings;
+  }
+
+  function unknownNote(unknown) {
+    if (!unknown.length) return '';
+    const listed = unknown.slice(0, 3).join(', ');
+    const more = unknown.length > 3 ? ` and ${unknown.length - 3} more` : '';
+    return ` The address's ${listed}${more} ${unknown.length === 1 ? 'is' : 'are'} no setting ` +
+           `of zant's page, and ${unknown.length === 1 ? 'was' : 'were'} left out.`;
   }
 
   const today = () => {
@@ -66,6 +121,8 @@
     return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
   };
 
+  // The module: inlined in zant.html; for a server, already on its way since the page's
+  // head asked for it (index.html), or fetched now.
   async function loadModule() {
     const inlined = document.getElementById('zant-wasm');
     if (inlined) {
@@ -74,6 +131,7 @@
       for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
       return WebAssembly.compile(bytes);
     }
+    if (window.zantModule) return window.zantModule;
     const url = new URL('zant.wasm', scriptUrl);
     return WebAssembly.compileStreaming(fetch(url));
   }
@@ -94,13 +152,78 @@
     }
   }
 
+  const statusLine = document.getElementById('status');
+  // Says a line in the live region; the same line again is not said again.
+  function announce(text) {
+    if (statusLine.textContent !== text) statusLine.textContent = text;
+  }
+
+  // The screen's texts go into the document after the frame that shows the canvas:
+  // laying out the page's first text (finding its font) would hold that frame back.
+  // What the page then says of itself (its state, the live region) waits for them, in
+  // order, so that whoever reads the state finds the texts that go with it. A screen
+  // without text clears them at once, having nothing to lay out.
+  let textsPending = null;
+  const afterTexts = [];
+  function flushTexts() {
+    if (textsPending !== null) showTexts(textsPending);
+    textsPending = null;
+    for (const step of afterTexts.splice(0)) step();
+  }
+  function putTexts(layout) {
+    const scheduled = textsPending !== null;
+    textsPending = layout;
+    if (!layout) flushTexts();
+    else if (!scheduled) requestAnimationFrame(() => setTimeout(flushTexts));
+  }
+  function inOrder(step) {
+    if (textsPending === null && !afterTexts.length) step();
+    else afterTexts.push(step);
+  }
+
   // The page's state for whoever watches it (the tests): running, waiting (with the
-  // number of waits so far) or ended (with the status).
+  // number of waits so far) or ended (with the status, in data-status).
   function setState(state) {
-    document.body.dataset.state = state;
-    if (state === 'waiting') {
-      document.body.dataset.waits = String(Number(document.body.dataset.waits || 0) + 1);
+    inOrder(() => {
+      document.body.dataset.state = state;
+      if (state === 'waiting') {
+        document.body.dataset.waits = String(Number(document.body.dataset.waits || 0) + 1);
+        announce('zant is waiting for a key, a click or a tap.');
+      }
+    });
+  }
+
+  // The texts of the screen, for screen readers, from the program's layout: lines, and
+  // a table of header rows ("h") and rows ("r"), each cell after a tab.
+  const pageText = document.getElementById('page-text');
+  function showTexts(layout) {
+    const nodes = [];
+    let table = null;
+    for (const line of layout.split('\n')) {
+      if (!line) continue;
+      const [kind, ...cells] = line.split('\t');
+      if (kind === 'p') {
+        const paragraph = document.createElement('p');
+        paragraph.textContent = cells.join(' ');
+        nodes.push(paragraph);
+        table = null;
+        continue;
+      }
+      if (!table) {
+        table = document.createElement('table');
+        nodes.push(table);
+      }
+      const header = kind === 'h';
+      const row = (header ? table.tHead || table.createTHead() :
+                            table.tBodies[0] || table.createTBody()).insertRow();
+      for (const text of cells) {
+        const cell = document.createElement(header ? 'th' : 'td');
+        if (header) cell.scope = 'col';
+        cell.textContent = text;
+        row.append(cell);
+      }
     }
+    pageText.replaceChildren(...nodes);
   }
 
   // The imports of one instance; `keys` answers take_key and wait, `dates` today.
@@ -121,6 +244,11 @@
             performance.mark('zant-first-page');
           }
         },
+        clear_canvas: () => {
+          context.fillStyle = '#000';
+          context.fillRect(0, 0, canvas.width, canvas.height);
+        },
+        put_text: (pointer, length) => putTexts(decoder.decode(bytes(pointer, length))),
         take_key: keys.take,
         wait: keys.wait,
         flush_keys: keys.flush,
@@ -153,6 +281,30 @@
     return instance;
   }
 
+  // Once the page waits, the same program runs once more, to its end, on a screen
+  // nobody sees, a key waiting from the start: the module's code for the end is then
+  // compiled (the browser compiles a function when it first runs) before a key needs it.
+  function warmUp(module) {
+    let given = false;
+    const keys = {
+      take: () => (given ? kNoKey : ((given = true), kSpaceUsage)),
+      wait: () => kSpaceUsage,
+      flush: () => {},
+    };
+    let instance = null;
+    const imports = pageImports(keys, today, () => instance.exports.memory);
+    Object.assign(imports.zant, {
+      canvas_width: () => canvas.width,
+      canvas_height: () => canvas.height,
+      put_pixels: () => {},
+      clear_canvas: () => {},
+      put_text: () => {},
+    });
+    instance = new WebAssembly.Instance(module, imports);
+    instance.exports._initialize();
+    instance.exports.zant_run(...runArguments());
+  }
+
   // With JSPI: one instance a run; the wait suspends it until a key or a resize.
   function suspendingRun(module) {
     const queue = [];
@@ -174,8 +326,7 @@
     };
     const instance = instantiate(module, keys, today);
     return {
-      status: WebAssembly.promising(instance.exports.zant_run)(
-          settings.noGraphics ? 1 : 0, settings.square ? 1 : 0),
+      status: WebAssembly.promising(instance.exports.zant_run)(...runArguments()),
       key: (key) => (wake ? answer(key) : queue.push(key)),
       resize: () => wake && answer(kNoKey),
     };
@@ -187,6 +338,8 @@
     const Unwind = Symbol('wait');
     const keyAnswers = [];
     const dateAnswers = [];
+    let instance = null;
+    let waitKind = 0;  // of the last attempt's last wait (page_imports.hpp: PageWait)
     let settle = null;
     const status = new Promise((resolve, reject) => { settle = { resolve, reject }; });
     const attempt = () => {
@@ -196,7 +349,8 @@
                                                 (answers.push(value), value));
       const keys = {
         take: () => recorded(keyAnswers, keyAt++, kNoKey),
-        wait: () => {
+        wait: (kind) => {
+          waitKind = kind;
           if (keyAt < keyAnswers.length) return keyAnswers[keyAt++];
           throw Unwind;
         },
@@ -206,9 +360,8 @@
       const dates = () => recorded(dateAnswers, dateAt++, today());
       try {
         setState('running');
-        const instance = instantiate(module, keys, dates);
-        settle.resolve(instance.exports.zant_run(settings.noGraphics ? 1 : 0,
-                                                 settings.square ? 1 : 0));
+        instance = instantiate(module, keys, dates);
+        settle.resolve(instance.exports.zant_run(...runArguments()));
         return true;
       } catch (error) {
         if (error !== Unwind) {
@@ -224,12 +377,20 @@
       status,
       key: (key) => {
         if (ended) return;
+        // A key the program drops at this wait leaves the run waiting where it was.
+        if (!instance.exports.zant_key_reaches_program(key, waitKind)) {
+          setState('waiting');
+          return;
+        }
         keyAnswers.push(key);
         ended = attempt();
       },
       resize: () => { if (!ended) ended = attempt(); },
     };
   }
+
+  const runArguments = () => [settings.noGraphics ? 1 : 0, settings.square ? 1 : 0,
+                              settings.whole ? 1 : 0];
 
   let run = null;
 
@@ -242,7 +403,7 @@
   }
 
   window.addEventListener('keydown', (event) => {
-    if (!run) return;
+    if (!run || isBrowserKey(event)) return;
     event.preventDefault();
     const enter = event.code === 'Enter' || event.code === 'NumpadEnter';
     if (enter && event.altKey && !event.ctrlKey) {
@@ -252,39 +413,68 @@
     const key = pageKey(event);
     if (key !== kNoKey) run.key(key);
   });
+  // A click or a tap anywhere but on the page's button is a key to the program.
+  document.addEventListener('click', (event) => {
+    if (run && !event.target.closest('button')) run.key(kSpaceUsage);
+  });
   window.addEventListener('resize', () => run && run.resize());
 
-  function showEnd(text) {
-    document.getElementById('status').textContent = text;
+  const again = document.getElementById('again');
+  // The focus goes to "Run again" after the end is shown, not on the way to it.
+  function showEnd(text, offerAgain) {
+    inOrder(() => {
+      again.hidden = !offerAgain;
+      announce(text);
+    });
     setState('ended');
-    document.getElementById('again').focus();
+    if (offerAgain) inOrder(() => setTimeout(() => again.focus()));
+  }
+
+  function endText(status) {
+    if (status === 0) return 'zant has ended.';
+    if (status === kExitReport) return 'zant has ended after reporting an error.';
+    return `zant has ended with exit status ${status}.`;
   }
 
   async function start(module) {
     document.body.dataset.jspi = hasJspi ? 'yes' : 'no';
+    again.hidden = true;
     run = hasJspi ? suspendingRun(module) : replayedRun(module);
     try {
       const status = await run.status;
       document.body.dataset.status = String(status);
-      showEnd(`zant ended with status ${status}.`);
+      run = null;
+      showEnd(endText(status) + unknownNote(settings.unknown), true);
     } catch (error) {
       document.body.dataset.status = 'error';
-      showEnd(`zant stopped: ${error}`);
+      run = null;
+      showEnd(`zant stopped on an error of the browser's: ${shown(String(error))}`, true);
     }
-    run = null;
   }
 
   async function main() {
     if (settings.refusal) {
       document.body.dataset.status = String(kExitUsage);
-      document.getElementById('again').hidden = true;
-      showEnd(`zant: ${settings.refusal}`);
+      showEnd(settings.refusal + unknownNote(settings.unknown), false);
       return;
     }
+    for (const note of settings.unknown) console.warn(`zant: ${note} is no setting of the page`);
     const module = await loadModule();
-    document.getElementById('again').addEventListener('click', () => start(module));
+    again.addEventListener('click', () => start(module));
     start(module);
+    await new Promise((resolve) => {
+      const waiting = () => document.body.dataset.state !== 'running';
+      if (waiting()) return resolve();
+      new MutationObserver((_, observer) => {
+        if (waiting()) {
+          observer.disconnect();
+          resolve();
+        }
+      }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+    });
+    // After the frame that shows the page, so that the page is not shown later for it.
+    requestAnimationFrame(() => setTimeout(() => warmUp(module)));
   }
 
-  main().catch((error) => showEnd(`zant could not start: ${error}`));
+  main().catch((error) => showEnd(`zant could not start: ${shown(String(error))}`, false));
 })();

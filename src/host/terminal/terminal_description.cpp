@@ -1,0 +1,215 @@
+#include "host/terminal/terminal_description.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "host/vt/control_sequence.hpp"
+
+// The terminal database's reading functions. term.h declares them too, but also defines
+// macros (lines, columns, ...) that would clash with ordinary names; these declarations
+// are all this file needs.
+extern "C" {
+struct term;
+int setupterm(const char* name, int fd, int* error);
+struct term* set_curterm(struct term* terminal);
+int del_curterm(struct term* terminal);
+char* tigetstr(const char* name);
+int tigetflag(const char* name);
+char* tiparm(const char* format, ...);
+}
+
+namespace zant::host {
+
+namespace {
+
+// Descriptions of the xterm family that stand in for a type the database lacks, the
+// first the database has.
+constexpr std::array<const char*, 3> kStandIns{"xterm-256color", "xterm", "vt100"};
+
+std::string string_capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return without_padding(value);
+}
+
+bool is_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+// The length of the padding "$<digits[.digit][*][/]>" at the start of `text`; 0 when
+// there is none.
+std::size_t padding_length(std::string_view text) {
+  if (!text.starts_with("$<")) return 0;
+  std::size_t at = 2;
+  const std::size_t digits_from = at;
+  while (at < text.size() && is_digit(text[at])) ++at;
+  if (at == digits_from) return 0;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && is_digit(text[at])) ++at;
+  }
+  if (at < text.size() && text[at] == '*') ++at;
+  if (at < text.size() && text[at] == '/') ++at;
+  return at < text.size() && text[at] == '>' ? at + 1 : 0;
+}
+
+// The length of the well-formed UTF-8 character of two to four bytes at the start of
+// `text`, with its code point; 0 when none starts there (an ASCII byte, a byte that
+// begins no character, a character cut short, overlong or beyond U+10FFFF, a surrogate).
+std::size_t utf8_character_length(std::string_view text, char32_t& code) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) second_low = 0xA0;   // no overlong form
+    if (lead == 0xED) second_high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) second_low = 0x90;   // no overlong form
+    if (lead == 0xF4) second_high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < second_low || byte(1) > second_high) return 0;
+  code = lead & (0x7Fu >> length);
+  for (std::size_t at = 1; at < length; ++at) {
+    if ((byte(at) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at) & 0x3Fu);
+  }
+  return length;
+}
+
+// The loaded description, freed on every way out.
+class LoadedTerminal {
+ public:
+  bool load(const char* type, int fd) {
+    int error = 0;
+    loaded_ = setupterm(type, fd, &error) == 0;
+    return loaded_;
+  }
+  ~LoadedTerminal() {
+    if (loaded_) (void)del_curterm(set_curterm(nullptr));
+  }
+
+ private:
+  bool loaded_ = false;
+};
+
+}  // namespace
+
+std::string without_padding(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  while (!text.empty()) {
+    if (const std::size_t padding = padding_length(text); padding > 0) {
+      text.remove_prefix(padding);
+    } else {
+      kept.push_back(text.front());
+      text.remove_prefix(1);
+    }
+  }
+  return kept;
+}
+
+std::string visible_text(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [](std::string& shown, char32_t code) {
+    shown += "\\x";
+    shown += kHex[(code >> 4) & 0xF];
+    shown += kHex[code & 0xF];
+  };
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    char32_t code = 0;
+    if (const std::size_t length = utf8_character_length(text.substr(i), code); length > 0) {
+      // A whole character stays as it is, but for the 8-bit controls in UTF-8 (CSI as
+      // U+009B among them), which a terminal may obey.
+      if (code < 0xA0) {
+        hex(shown, code);
+      } else {
+        shown.append(text.substr(i, length));
+      }
+      i += length;
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else if (byte >= 0x80 && byte < 0xA0) {
+      hex(shown, byte);  // an 8-bit control alone
+    } else {
+      shown += static_cast<char>(byte);
+    }
+    ++i;
+  }
+  return shown;
+}
+
+Result<TerminalDescription> TerminalDescription::load(const std::optional<std::string>& type,
+                                                      int fd) {
+  if (!type || type->empty()) return Failure{"TERM is not set"};
+  if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
+  TerminalDescription d;
+  LoadedTerminal loaded;
+  if (loaded.load(type->c_str(), fd)) {
+    d.type_ = *type;
+  } else {
+    for (const char* stand_in : kStandIns) {
+      if (loaded.load(stand_in, fd)) {
+        d.type_ = stand_in;
+        d.fallback_from_ = *type;
+        break;
+      }
+    }
+    if (!d.fallback_from_) {
+      return Failure{"the terminal type '" + visible_text(*type) +
+                     "' is not known, nor any of the xterm family"};
+    }
+  }
+  d.smcup_ = string_capability("smcup");
+  d.rmcup_ = string_capability("rmcup");
+  d.clear_ = string_capability("clear");
+  d.civis_ = string_capability("civis");
+  d.cnorm_ = string_capability("cnorm");
+  d.smacs_ = string_capability("smacs");
+  d.rmacs_ = string_capability("rmacs");
+  d.enacs_ = string_capability("enacs");
+  d.cup_ = string_capability("cup");
+  const std::string acsc = string_capability("acsc");
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) d.acs_[acsc[i]] = acsc[i + 1];
+  d.last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  if (d.cup_.empty()) {
+    return Failure{"the terminal type '" + visible_text(d.type_) + "' cannot move its cursor"};
+  }
+  return d;
+}
+
+std::optional<std::string> TerminalDescription::fallback_note() const {
+  if (!fallback_from_) return std::nullopt;
+  return "the terminal type '" + visible_text(*fallback_from_) +
+         "' is not in the terminal database; the page was drawn as for " + type_;
+}
+
+std::optional<char> TerminalDescription::line_drawing(char vt100_letter) const {
+  const auto found = acs_.find(vt100_letter);
+  if (found == acs_.end() || smacs_.empty()) return std::nullopt;
+  return found->second;
+}
+
+std::string TerminalDescription::move_to(int row, int column) const {
+  // The usual ANSI form is written directly; any other is expanded by the database's
+  // own parameter machine.
+  if (cup_ == "\x1b[%i%p1%d;%p2%dH") {
+    return cursor_to(row, column);
+  }
+  const char* expanded = tiparm(cup_.c_str(), row, column);
+  return expanded != nullptr ? without_padding(expanded) : std::string();
+}
+
+}  // namespace zant::host

@@ -1,0 +1,139 @@
+#include "host/terminal/terminal_display.hpp"
+
+#include <string>
+
+#include "host/vt/cell_drawing.hpp"
+
+namespace zant::host {
+
+namespace {
+
+// The terminal's rows and columns, or 25 x 80 when it does not say.
+std::pair<int, int> rows_and_columns(const WindowSize& size) {
+  if (size.rows > 0 && size.columns > 0) return {size.rows, size.columns};
+  return {kTextRows, kTextColumns};
+}
+
+class DescribedTerminal final : public CellTerminal {
+ public:
+  DescribedTerminal(const TerminalDescription& description, bool utf8)
+      : description_(description), utf8_(utf8) {}
+  std::string move_to(int row, int column) const override {
+    return description_.move_to(row, column);
+  }
+  bool utf8() const override { return utf8_; }
+  std::optional<std::string> line_drawing(char vt100_letter) const override {
+    const auto drawn = description_.line_drawing(vt100_letter);
+    if (!drawn) return std::nullopt;
+    return description_.enter_line_drawing() + *drawn + description_.leave_line_drawing();
+  }
+  bool last_cell_scrolls() const override { return description_.last_cell_scrolls(); }
+
+ private:
+  const TerminalDescription& description_;
+  bool utf8_;
+};
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(TerminalScreen& screen, TerminalReader& reader,
+                                 TerminalGraphicsSettings graphics, bool utf8,
+                                 std::optional<FoundOut> found_out)
+    : screen_(screen),
+      reader_(reader),
+      graphics_(std::move(graphics)),
+      utf8_(utf8),
+      asked_(found_out.has_value()) {
+  if (found_out && *found_out) pixels_.emplace(std::move(**found_out));
+}
+
+void TerminalDisplay::clear_text_screen() {
+  screen_.take_and_clear();
+}
+
+void TerminalDisplay::enter_graphics_mode() {
+  if (in_graphics_mode_) return;
+  // Raw from here on, so that the page is not disturbed by echoed keys.
+  (void)reader_.make_raw();
+  screen_.take_and_clear();
+  screen_.hide_cursor();
+  if (!utf8_) screen_.write(screen_.description().enable_line_drawing());
+  in_graphics_mode_ = true;
+  drawn_.reset();
+  if (asked_) return;
+  if (TerminalPixels::needs_tmux_pane(graphics_)) {
+    // tmux is asked on its own while the page is shown as cells; the pixels follow once
+    // it has replied (the keyboard's wait ends then).
+    asking_tmux_ = reader_.ask_tmux_about_pane(graphics_.tmux_pane);
+    if (asking_tmux_) return;
+  }
+  // On the run's screen, so that a terminal that shows what it does not understand of
+  // the query shows it there, where the page is drawn over it.
+  asked_ = true;
+  open_pixels(std::nullopt);
+}
+
+void TerminalDisplay::open_pixels(const std::optional<TmuxPane>& pane) {
+  pixels_.reset();
+  if (std::optional<TerminalPixels> opened =
+          TerminalPixels::open(screen_, reader_, graphics_, pane)) {
+    pixels_.emplace(std::move(*opened));
+  }
+}
+
+void TerminalDisplay::find_out_pixels_when_answered() {
+  if (!asking_tmux_) return;
+  const TmuxPaneReply reply = reader_.tmux_pane_reply();
+  if (!reply.done) return;
+  asking_tmux_ = false;
+  asked_ = true;
+  open_pixels(reply.pane);
+  if (pixels_) drawn_.reset();
+}
+
+void TerminalDisplay::show(const Raster& raster) {
+  if (!in_graphics_mode_) return;
+  find_out_pixels_when_answered();
+  const bool resized = reader_.take_resize();
+  if (resized) drawn_.reset();
+  if (drawn_ && *drawn_ == raster) return;
+  draw(raster, resized);
+  drawn_ = raster;
+}
+
+void TerminalDisplay::draw(const Raster& raster, bool resized) {
+  if (pixels_ && pixels_->draw(raster, resized)) {
+    showing_pixels_ = true;
+    return;
+  }
+  if (showing_pixels_) {
+    pixels_->take_away();
+    showing_pixels_ = false;
+  }
+  draw_as_cells(raster);
+}
+
+void TerminalDisplay::draw_as_cells(const Raster& raster) {
+  const auto [rows, columns] = rows_and_columns(screen_.size());
+  const DescribedTerminal terminal(screen_.description(), utf8_);
+  std::string frame = screen_.description().clear();
+  if (frame.empty()) frame = "\x1b[H\x1b[2J";
+  frame += draw_cells(read_cells(raster), rows, columns, terminal);
+  screen_.write(frame);
+}
+
+void TerminalDisplay::set_video_mode(const VideoState& /*state*/) {
+  // Setting the start-up text mode gives the screen back; the user's screen is the one
+  // the run found, rather than a cleared one.
+  in_graphics_mode_ = false;
+  drawn_.reset();
+  showing_pixels_ = false;
+  screen_.give_back();
+}
+
+void TerminalDisplay::set_cursor(TextPosition position) {
+  if (in_graphics_mode_ || !screen_.taken()) return;  // no cursor is shown on the page
+  screen_.write(screen_.description().move_to(position.row - 1, position.column - 1));
+}
+
+}  // namespace zant::host

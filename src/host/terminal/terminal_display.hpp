@@ -1,0 +1,74 @@
+// The page on the controlling terminal (/dev/tty), whatever the standard input and
+// output are: as its 640 x 200 pixels in a terminal that draws images (TerminalPixels),
+// else as 80 x 25 cells, one terminal cell per 8 x 8 text cell of the raster.
+//
+// The start-up text mode is the run's screen on the terminal (TerminalScreen): taken
+// at the first clear, on the alternate screen where the terminal has one, and given
+// back at every end, so that the user's screen is as it was. The graphics mode hides
+// the cursor and shows the page there when the program first waits. Entering it the
+// first time finds out whether the terminal shows pixels; where it does not, or where
+// the page does not fit in its pixels, the cells show the page in the terminal's own
+// colours, what a cell shows being CellReading's reading of it, clipped, never
+// wrapped, in a terminal smaller than 80 x 25. The page is drawn again when it changed
+// and when the terminal is resized, at the new size, as pixels or cells as it now fits.
+//
+// Implements [x] VideoService (a colour display: the defaults' start-up state, kind and
+// equipment byte) [ ] KeyboardService (pairs with TerminalKeyboard on the same
+// TerminalReader)
+// Missing [ ] a resize redrawn while the keys come from a redirected standard input: the
+// run waits in its read of it, so the page is not drawn at the new size until the run
+// ends [ ] a layout of the cells for a terminal narrower than 80 columns: they are cut
+// off at its right edge
+#pragma once
+
+#include <optional>
+
+#include "host/terminal/terminal_pixels.hpp"
+#include "host/terminal/terminal_reader.hpp"
+#include "host/terminal/terminal_screen.hpp"
+#include "platform/platform.hpp"
+
+namespace zant::host {
+
+class TerminalDisplay final : public VideoService {
+ public:
+  // How the terminal shows the page, when that was found out before the display was made:
+  // its pixels, or nothing for the cells.
+  using FoundOut = std::optional<TerminalPixels>;
+
+  // `utf8`: the user's locale writes its characters in UTF-8 (else the cells' lines are
+  // drawn with the terminal's line-drawing set). `found_out`: how the terminal shows the
+  // page, where it was found out beforehand, on `screen`. The screen and the reader
+  // outlive the display.
+  TerminalDisplay(TerminalScreen& screen, TerminalReader& reader, TerminalGraphicsSettings graphics,
+                  bool utf8, std::optional<FoundOut> found_out = std::nullopt);
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void clear_text_screen() override;
+  void enter_graphics_mode() override;
+  void show(const Raster& raster) override;
+  void set_video_mode(const VideoState& state) override;
+  void set_cursor(TextPosition position) override;
+
+ private:
+  void draw(const Raster& raster, bool resized);
+  // Finds out how the page is shown once tmux has replied, when it had to be asked.
+  void find_out_pixels_when_answered();
+  // Asks the terminal, given what tmux said of the pane where it was asked.
+  void open_pixels(const std::optional<TmuxPane>& pane);
+  void draw_as_cells(const Raster& raster);
+
+  TerminalScreen& screen_;
+  TerminalReader& reader_;
+  TerminalGraphicsSettings graphics_;
+  bool utf8_ = true;
+  bool in_graphics_mode_ = false;
+  bool asked_ = false;                    // whether pixels_ was found out
+  bool asking_tmux_ = false;              // while tmux is asked about the pane
+  std::optional<TerminalPixels> pixels_;  // when the terminal shows pixels
+  bool showing_pixels_ = false;
+  std::optional<Raster> drawn_;  // what the terminal shows now
+};
+
+}  // namespace zant::host
