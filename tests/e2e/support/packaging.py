@@ -1,26 +1,36 @@
-"""Shared pieces of the package tests: the source tree's packaging files, the version the
-build makes, and the ecosystems' own checkers of desktop entries and AppStream metadata.
-None of this is a test by itself.
-"""
+"""The packaging files of the source tree, the version the build makes, and the
+ecosystems' own checkers of desktop entries and AppStream metadata."""
 
 import os
 import re
+import shutil
 import subprocess
 
-from support import terminal
+from support.cases import check, skip_without
+from support.program import BUILD_DIR, ZANT
+from support.program import SOURCE_DIR as SOURCE
 
-SOURCE = os.path.abspath(os.path.join(terminal.E2E_DIR, "..", ".."))
 PACKAGING = os.path.join(SOURCE, "packaging")
 LICENSE = os.path.join(SOURCE, "LICENSE")
 APP_ID = "io.github.zant"
+# CMake's cpack, the one of the build.
+CPACK = os.environ.get("ZANT_CPACK", "cpack")
+CPACK_CONFIG = os.path.join(BUILD_DIR, "CPackConfig.cmake")
+
+
+def missing_cpack():
+    """Why the build's packages cannot be made here, or None."""
+    if shutil.which(CPACK) is None or not os.path.exists(CPACK_CONFIG):
+        return "no cpack, or the build has no package configuration"
+    return None
 
 
 def program_version():
     """The version the built program says it is."""
-    result = subprocess.run([terminal.ZANT, "--version"], capture_output=True, text=True,
+    result = subprocess.run([ZANT, "--version"], capture_output=True, text=True,
                             timeout=60)
     match = re.fullmatch(r"zant (\d+\.\d+\.\d+)\r?\n", result.stdout)
-    terminal.check(match is not None, "--version says %r" % result.stdout)
+    check(match is not None, "--version says %r" % result.stdout)
     return match.group(1)
 
 
@@ -33,21 +43,21 @@ def license_permission_text():
 
 def validate_desktop_entry(path):
     """desktop-file-validate says nothing at all of a good entry, not even a hint."""
-    terminal.skip_without("desktop-file-validate")
+    skip_without("desktop-file-validate")
     result = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True,
                             timeout=30)
-    terminal.check(result.returncode == 0 and result.stdout + result.stderr == "",
-                   "desktop-file-validate %s: status %d\n%s" % (
-                       os.path.basename(path), result.returncode, result.stdout + result.stderr))
+    check(result.returncode == 0 and result.stdout + result.stderr == "",
+          "desktop-file-validate %s: status %d\n%s" % (
+              os.path.basename(path), result.returncode, result.stdout + result.stderr))
 
 
 def validate_metainfo(path):
     """appstreamcli validates the metadata without the network, pedantic notes included."""
-    terminal.skip_without("appstreamcli")
+    skip_without("appstreamcli")
     result = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", "--no-color",
                              path], capture_output=True, text=True, timeout=60)
     report = result.stdout + result.stderr
-    terminal.check(result.returncode == 0 and "Validation was successful" in report
-                   and not re.search(r"^[EWIP]: ", report, re.MULTILINE),
-                   "appstreamcli validate %s: status %d\n%s" % (
-                       os.path.basename(path), result.returncode, report))
+    check(result.returncode == 0 and "Validation was successful" in report
+          and not re.search(r"^[EWIP]: ", report, re.MULTILINE),
+          "appstreamcli validate %s: status %d\n%s" % (
+              os.path.basename(path), result.returncode, report))
