@@ -1,18 +1,24 @@
-"""The Debian packages of the build (cpack -G DEB): zant and zant-window, checked by
-lintian, desktop-file-validate and appstreamcli, installed into a scratch root and run
-from there.
+"""The Debian packages, zant and zant-window, built as Debian builds them: debian/ at the
+tree's root, dpkg-buildpackage -us -uc in a copy of the tree; checked by lintian,
+desktop-file-validate and appstreamcli, installed into a scratch root and run from there.
 
-Only a build made for the packages has them (the package preset: the system's shared
-libraries, the layout of /usr), and only there is this test registered; elsewhere, or
-without cpack or dpkg-deb, its cases are skipped. A case whose checker (lintian,
-desktop-file-validate, appstreamcli, readelf, tmux) is missing is skipped alone. A
-wrong package fails here when lintian reports an error or a warning, when zant depends
-on SDL or X11 or carries its own terminal database reader or zlib, when zant-window
-does not depend on this very zant, when a package lacks its copyright file, its
-changelog or a file zant needs, when its gzipped files carry a name or a time, when the
-installed entry or metadata do not validate, or when the program installed from the
-packages writes other texts than the page's, draws another page in a terminal, cannot
-find its window module, or leaves a file behind once the packages are removed.
+Only the build made for the packages runs this (the package preset), and only there is
+this test registered; elsewhere, or without dpkg-buildpackage, debhelper or dpkg-deb, or
+without the packages' build dependencies (which dpkg-checkbuilddeps names), its cases
+are skipped. A case whose checker (lintian, desktop-file-validate, appstreamcli,
+readelf, tmux) is missing is skipped alone. A wrong package fails here when
+dpkg-buildpackage fails, when lintian reports anything at all on the .changes (the
+source package and every binary package, pedantic and experimental tags too) that no
+override with its reason names, when zant depends on SDL or X11 or carries its own
+terminal database reader or zlib, when zant-window does not depend on this very zant,
+when a package is not named, described and maintained as packaging/about.cmake says,
+when debhelper did not strip the program and the module, when a package lacks its
+copyright file, its changelog or a file it must hold, when zant carries the menu entry
+(which could not open a window without zant-window), when its gzipped files carry a name
+or a time, when the installed entry or metadata do not validate, or when the program
+installed from the packages writes other texts than the page's, draws another page in a
+terminal, cannot find its window module, or leaves a file behind once the packages are
+removed.
 """
 
 import gzip
@@ -22,9 +28,8 @@ import shutil
 import subprocess
 import tempfile
 
-from support import cases, faketime, packaging, page, program
+from support import cases, faketime, packaging, page
 from support.cases import check
-from support.png import read_png
 from support.tmux import Tmux
 
 
@@ -36,17 +41,10 @@ def gzip_header_is_bare(path):
     return header[:3] == b"\x1f\x8b\x08" and header[3] & 0x08 == 0 and header[4:8] == b"\0\0\0\0"
 
 
-def program_environment(**settings):
-    env = program.environment()
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
-        env.pop(name, None)
-    env.update(settings)
-    return env
-
-
 class Packages:
-    """The packages cpack makes of the build, in a scratch folder of their own, and the
-    scratch root they are installed into: dpkg --root as root, unpacked otherwise."""
+    """The packages dpkg-buildpackage makes of a copy of the tree, in a scratch folder of
+    their own, and the scratch root they are installed into: dpkg --root as root,
+    unpacked otherwise."""
 
     def __init__(self):
         self.work = tempfile.mkdtemp(prefix="zant-package-")
@@ -55,21 +53,28 @@ class Packages:
         try:
             self.version = packaging.program_version()
             self.files = self._made()
+            self.changes = os.path.join(self.work, "zant_%s_amd64.changes" % self.version)
         except BaseException:
             self.remove()
             raise
 
     def _made(self):
-        result = subprocess.run([packaging.CPACK, "-G", "DEB", "-B", self.work, "--config",
-                                 packaging.CPACK_CONFIG],
-                                capture_output=True, text=True, timeout=300)
-        check(result.returncode == 0, "cpack -G DEB: status %d\n%s%s" % (
-            result.returncode, result.stdout, result.stderr))
+        """dpkg-buildpackage in a copy of the tree; the packages land beside the copy."""
+        tree = os.path.join(self.work, "zant")
+        packaging.copy_tree(tree)
+        result = subprocess.run(["dpkg-buildpackage", "-us", "-uc",
+                                 "-j%d" % packaging.build_jobs()],
+                                cwd=tree, capture_output=True, text=True, timeout=900,
+                                env=dict(os.environ, DEB_BUILD_OPTIONS="nocheck"))
+        check(result.returncode == 0, "dpkg-buildpackage: status %d\n%s%s" % (
+            result.returncode, result.stdout[-4000:], result.stderr[-4000:]))
         made = sorted(name for name in os.listdir(self.work) if name.endswith(".deb"))
-        expected = ["zant-window_%s_amd64.deb" % self.version, "zant_%s_amd64.deb" % self.version]
-        check(made == expected, "cpack made %r, expected %r" % (made, expected))
-        return {"zant": os.path.join(self.work, expected[1]),
-                "zant-window": os.path.join(self.work, expected[0])}
+        names = {package: "%s_%s_amd64.deb" % (package, self.version) for package in (
+            "zant", "zant-window", "zant-dbgsym", "zant-window-dbgsym")}
+        check(made == sorted(names.values()),
+              "dpkg-buildpackage made %r, expected %r" % (made, sorted(names.values())))
+        return {package: os.path.join(self.work, names[package])
+                for package in ("zant", "zant-window")}
 
     def remove(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -102,24 +107,24 @@ class Packages:
     def installed_program(self):
         return os.path.join(self.root, "usr/bin/zant")
 
-    def run_installed(self, stdin=subprocess.DEVNULL, **settings):
-        return subprocess.run([self.installed_program()], stdin=stdin, capture_output=True,
-                              env=program_environment(**settings), timeout=30,
-                              start_new_session=True)
-
 
 class DebianPackages(cases.Case):
     """The cases run in order: the packages as made, then installed one after the other,
     then removed."""
 
-    tools = ("dpkg-deb",)
+    tools = ("dpkg-buildpackage", "dh", "dpkg-deb")
 
     @classmethod
     def missing(cls):
         reason = super().missing()
         if reason is None and os.environ.get("ZANT_DEBIAN_PACKAGE_BUILD") != "ON":
-            reason = "this build is not made for the Debian packages (the package preset is)"
-        return reason or packaging.missing_cpack()
+            reason = "this build is not made for the packages (the package preset is)"
+        if reason is None:
+            dependencies = subprocess.run(["dpkg-checkbuilddeps"], cwd=packaging.SOURCE,
+                                          capture_output=True, text=True, timeout=60)
+            if dependencies.returncode != 0:
+                reason = (dependencies.stderr.strip().splitlines() or ["unmet"])[-1]
+        return reason
 
     @classmethod
     def prepare(cls):
@@ -131,8 +136,13 @@ class DebianPackages(cases.Case):
             cls.packages.remove()
 
     def test_the_packages_say_what_they_are(self):
-        """the packages name themselves, their version, maintainer and dependencies"""
-        packages, version = self.packages, self.packages.version
+        """the packages' name, version, maintainer, description, home page and dependencies
+
+        Each as packaging/about.cmake says, and the libraries the programs need."""
+        packages, version, about = self.packages, self.packages.version, packaging.about()
+        summaries = {"zant": about["ZANT_SUMMARY"], "zant-window": about["ZANT_WINDOW_SUMMARY"]}
+        descriptions = {"zant": about["ZANT_DESCRIPTION"],
+                        "zant-window": about["ZANT_WINDOW_DESCRIPTION"]}
         for package in packages.files:
             check(packages.field(package, "Package") == package,
                   "Package: %r" % packages.field(package, "Package"))
@@ -141,6 +151,18 @@ class DebianPackages(cases.Case):
             check(re.fullmatch(r"[^<>]+ <[^@\s]+@[^@\s]+\.[a-z]+>",
                                packages.field(package, "Maintainer")),
                   "Maintainer: %r" % packages.field(package, "Maintainer"))
+            check(packages.field(package, "Maintainer") == about["ZANT_PACKAGE_MAINTAINER"],
+                  "%s Maintainer: %r, packaging/about.cmake %r" % (
+                      package, packages.field(package, "Maintainer"),
+                      about["ZANT_PACKAGE_MAINTAINER"]))
+            lines = packages.field(package, "Description").split("\n")
+            body = "\n".join("" if line == " ." else line[1:] for line in lines[1:])
+            check(lines[0] == summaries[package] and body == descriptions[package],
+                  "%s Description:\n%s\nis not packaging/about.cmake's" % (
+                      package, packages.field(package, "Description")))
+            check(packages.field(package, "Homepage") == about["ZANT_HOMEPAGE_URL"],
+                  "%s Homepage: %r, packaging/about.cmake %r" % (
+                      package, packages.field(package, "Homepage"), about["ZANT_HOMEPAGE_URL"]))
         depends = packages.field("zant", "Depends")
         for library in ("libc6", "libtinfo6", "zlib1g", "libstdc++6"):
             check(library in depends, "zant Depends: %r lacks %s" % (depends, library))
@@ -167,20 +189,33 @@ class DebianPackages(cases.Case):
         check(not any("SDL" in name or "X11" in name for name in needed),
               "the program itself needs %s" % sorted(needed))
 
-    def test_lintian_finds_nothing_to_fix(self):
-        """lintian: no error, no warning
+    def test_debhelper_stripped_the_program_and_the_module(self):
+        """debhelper stripped the program and the module
 
-        The infos are printed for the record."""
+        No symbol table, debugging sections or compiler's notes are left: dh_strip moved
+        them to the -dbgsym packages."""
+        cases.skip_without("readelf")
+        for package, path in (("zant", "usr/bin/zant"),
+                              ("zant-window", "usr/lib/x86_64-linux-gnu/zant/zant_window.so")):
+            with self.subTest(path):
+                sections = subprocess.run(
+                    ["readelf", "-S", "-W", os.path.join(self.packages.unpacked(package), path)],
+                    capture_output=True, text=True, check=True).stdout
+                for section in (".symtab", ".debug_info", ".comment"):
+                    check(section not in sections, "/%s keeps its %s section" % (path, section))
+
+    def test_lintian_finds_nothing(self):
+        """lintian on the .changes, --pedantic --display-experimental: nothing
+
+        Nothing at all on the source package and every binary package but what an
+        override names, each with its reason in a comment beside it."""
         cases.skip_without("lintian")
-        result = subprocess.run(["lintian", "--info", "--pedantic", *self.packages.files.values()],
-                                capture_output=True, text=True, timeout=300,
-                                env=dict(os.environ, LC_ALL="C.UTF-8"))
-        tags = [line for line in result.stdout.splitlines() if re.match(r"[EWIPXOC]: ", line)]
-        for line in tags:
-            print("     lintian: " + line)
-        serious = [line for line in tags if line[0] in "EW"]
-        check(result.returncode == 0 and not serious,
-              "lintian: status %d\n%s" % (result.returncode, "\n".join(serious)))
+        result = subprocess.run(["lintian", "--info", "--pedantic", "--display-experimental",
+                                 self.packages.changes], capture_output=True, text=True,
+                                timeout=600, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        tags = [line for line in result.stdout.splitlines() if re.match(r"[EWIPXC]: ", line)]
+        check(result.returncode == 0 and not tags,
+              "lintian: status %d\n%s" % (result.returncode, "\n".join(tags)))
 
     def test_each_package_carries_the_licence_and_changelog(self):
         """each package carries the copyright file and the changelog, gzip -9n"""
@@ -205,38 +240,40 @@ class DebianPackages(cases.Case):
             check(first.startswith("zant (%s) " % self.packages.version),
                   "%s: the changelog begins %r" % (package, first))
 
-    def test_zant_holds_the_program_and_its_desktop_files(self):
-        """zant holds the program, the manual, the entry, the metadata and the icons"""
+    def test_each_package_holds_its_files(self):
+        """zant holds the program and the manual; zant-window the module, entry and icons
+
+        The menu entry, the metadata and the icons come with the window module, so that an
+        installed entry always opens a window."""
         root = self.packages.unpacked("zant")
-        for path in ("usr/bin/zant", "usr/share/man/man1/zant.1.gz",
-                     "usr/share/applications/io.github.zant.desktop",
-                     "usr/share/metainfo/io.github.zant.metainfo.xml",
-                     "usr/share/icons/hicolor/256x256/apps/io.github.zant.png",
-                     "usr/share/icons/hicolor/48x48/apps/io.github.zant.png"):
+        for path in ("usr/bin/zant", "usr/share/man/man1/zant.1.gz"):
             check(os.path.exists(os.path.join(root, path)), "zant lacks /%s" % path)
+        for path in ("usr/share/applications", "usr/share/metainfo", "usr/share/icons"):
+            check(not os.path.exists(os.path.join(root, path)),
+                  "zant holds /%s, which needs the window module of zant-window" % path)
         manual = os.path.join(root, "usr/share/man/man1/zant.1.gz")
         check(gzip_header_is_bare(manual), "the manual page has a name or a time")
         with gzip.open(manual, "rt", encoding="utf-8") as f:
             check(f.read().startswith(".TH ZANT 1"), "the manual page is not zant(1)")
-        with open(os.path.join(root, "usr/share/icons/hicolor/256x256/apps/io.github.zant.png"),
+        window = self.packages.unpacked("zant-window")
+        for path in ("usr/share/applications/io.github.zant.desktop",
+                     "usr/share/metainfo/io.github.zant.metainfo.xml",
+                     "usr/share/icons/hicolor/256x256/apps/io.github.zant.png",
+                     "usr/share/icons/hicolor/48x48/apps/io.github.zant.png"):
+            check(os.path.exists(os.path.join(window, path)), "zant-window lacks /%s" % path)
+        with open(os.path.join(window, "usr/share/icons/hicolor/256x256/apps/io.github.zant.png"),
                   "rb") as icon:
             header = icon.read(24)
         check(header[:8] == b"\x89PNG\r\n\x1a\n", "the icon is not a PNG")
         size = int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
         check(size == (256, 256), "the 256 x 256 icon is %d x %d" % size)
-        modules = [name for _, _, names in os.walk(self.packages.unpacked("zant-window"))
-                   for name in names if name.endswith(".so")]
+        modules = [name for _, _, names in os.walk(window) for name in names
+                   if name.endswith(".so")]
         check(modules == ["zant_window.so"], "zant-window holds the modules %r" % modules)
 
     def test_the_installed_entry_and_metadata_validate(self):
         """the installed desktop entry and metadata validate"""
-        root = self.packages.unpacked("zant")
-        with self.subTest("desktop entry"):
-            packaging.validate_desktop_entry(
-                os.path.join(root, "usr/share/applications", packaging.APP_ID + ".desktop"))
-        with self.subTest("metadata"):
-            packaging.validate_metainfo(
-                os.path.join(root, "usr/share/metainfo", packaging.APP_ID + ".metainfo.xml"))
+        packaging.validate_installed_entry_and_metadata(self, self.packages.unpacked("zant-window"))
 
     # ---- installed into a scratch root ----
 
@@ -251,22 +288,7 @@ class DebianPackages(cases.Case):
         os.makedirs(os.path.join(packages.root, "var/lib/dpkg/updates"))
         open(os.path.join(packages.root, "var/lib/dpkg/status"), "w").close()
         packages.install("zant")
-        result = packages.run_installed()
-        check(result.returncode == 0, "exit status %d, %r" % (result.returncode, result.stderr))
-        check(result.stdout in {page.redirected_texts(day) for day in page.days()},
-              "standard output %r" % result.stdout[:200])
-        check(result.stderr == b"", "standard error %r" % result.stderr)
-        snapshot = os.path.join(packages.work, "page.png")
-        result = packages.run_installed(ZANT_DISPLAY="offscreen", ZANT_SNAPSHOT=snapshot)
-        check(result.returncode == 0, "snapshot run: exit status %d" % result.returncode)
-        width, height, pixels = read_png(snapshot)
-        check((width, height) == (640, 200), "snapshot %d x %d" % (width, height))
-        differences = [page.first_difference(pixels, page.pixel_page(day)) for day in page.days()]
-        check(None in differences, "snapshot differs: %s" % differences[0])
-        result = packages.run_installed(ZANT_DISPLAY="window", SDL_VIDEODRIVER="dummy")
-        check(result.returncode == 2 and result.stderr.count(b"\n") == 1
-              and b"window module" in result.stderr,
-              "window without zant-window: status %d, %r" % (result.returncode, result.stderr))
+        packaging.check_runs_without_a_desktop(packages.installed_program(), packages.work)
 
     def test_the_installed_page_in_a_terminal(self):
         """zant installed: the page in a terminal (tmux)
@@ -291,11 +313,7 @@ class DebianPackages(cases.Case):
         display that shows nobody the window opens, and the end of an empty input ends
         it."""
         self.packages.install("zant-window")
-        with tempfile.TemporaryFile() as empty:
-            result = self.packages.run_installed(stdin=empty, ZANT_DISPLAY="window",
-                                                 SDL_VIDEODRIVER="dummy")
-        check(result.returncode == 0,
-              "window: exit status %d, %r" % (result.returncode, result.stderr))
+        packaging.check_the_window_opens(self.packages.installed_program())
 
     def test_removed_nothing_is_left(self):
         """both removed, nothing is left"""

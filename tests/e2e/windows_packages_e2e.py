@@ -7,8 +7,10 @@ ZIP or the installed folder lacks zant.exe, the README or the licence, when thos
 have bare LF line ends, speak of Linux paths or Markdown, or differ from LICENSE; when
 the installer is not zant-VERSION-setup.exe, does not install silently (/S), installs a
 zant.exe that writes other texts than the page's, makes no Start menu shortcut to the
-installed zant.exe, registers no uninstaller; or when the silent uninstall leaves a
-file, a shortcut or a registry key behind.
+installed zant.exe, registers no uninstaller, or shows in the Apps list another
+version, contact or home page than packaging/about.cmake says; when README.txt leaves
+out a setting or an exit status that zant.exe --help lists; or when the silent uninstall
+leaves a file, a shortcut or a registry key behind.
 """
 
 import os
@@ -28,11 +30,17 @@ VENDOR_KEY = r"HKLM\Software\the zant developers"
 INSTALL_DIR = r"C:\Program Files\zant"
 
 
+def program_says(argument):
+    """What zant.exe writes for --version or --help."""
+    result = subprocess.run(w.command() + [argument], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, env=w.environment(), timeout=60)
+    return result.stdout
+
+
 def version():
-    result = subprocess.run(w.command() + ["--version"], capture_output=True, text=True,
-                            env=w.environment(), timeout=60)
-    match = re.fullmatch(r"zant (\d+\.\d+\.\d+)\r?\n", result.stdout)
-    check(match is not None, "--version says %r" % result.stdout)
+    said = program_says("--version")
+    match = re.fullmatch(r"zant (\d+\.\d+\.\d+)\r?\n", said)
+    check(match is not None, "--version says %r" % said)
     return match.group(1)
 
 
@@ -49,6 +57,12 @@ def unix_path(windows_path):
 
 def registry_key_exists(key):
     return wine("reg", "query", key).returncode == 0
+
+
+def registry_values(key):
+    """The key's string values by name, as reg query lists them."""
+    listed = wine("reg", "query", key).stdout.decode(errors="replace")
+    return dict(re.findall(r"^\s+(\S+)\s+REG_SZ\s+(.*?)\r?$", listed, re.MULTILINE))
 
 
 def make(work, generator, name):
@@ -118,6 +132,7 @@ class WindowsPackages(w.Case):
     def prepare(cls):
         super().prepare()
         cls.version = version()
+        cls.help = program_says("--help")
         cls.work = tempfile.mkdtemp(prefix="zant-windows-packages-")
 
     @classmethod
@@ -134,6 +149,23 @@ class WindowsPackages(w.Case):
         finally:
             super().tearDownClass()
             shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_the_readme_names_every_setting_and_status_of_help(self):
+        """README.txt names every setting and exit status that zant.exe --help lists
+
+        Each setting among the settings, each status in the Exit status section."""
+        settings = re.findall(r"^  ([A-Z][A-Z0-9_]+) ", self.help, re.MULTILINE)
+        statuses = re.findall(r"^  (\d+) ", self.help, re.MULTILINE)
+        check(settings and statuses, "--help says %r" % self.help)
+        with open(os.path.join(packaging.PACKAGING, "windows", "README.txt"),
+                  encoding="utf-8") as f:
+            readme = f.read()
+        exit_section = readme.split("\nExit status\n")[-1].split("\n\n\n")[0]
+        missing = [name for name in settings
+                   if not re.search(r"^  %s " % name, readme, re.MULTILINE)]
+        missing += ["exit status " + status for status in statuses
+                    if not re.search(r"^  %s " % status, exit_section, re.MULTILINE)]
+        check(missing == [], "README.txt leaves out %s" % ", ".join(missing))
 
     def test_the_zip_holds_the_program_and_windows_texts(self):
         """the ZIP: zant.exe, README.txt and LICENSE.txt, Windows texts"""
@@ -177,6 +209,14 @@ class WindowsPackages(w.Case):
               "the shortcut does not start %s" % target.decode())
         check(registry_key_exists(UNINSTALL_KEY),
               "no uninstaller registered (%s)" % UNINSTALL_KEY)
+        # The Apps list shows what packaging/about.cmake says: the version, the maintainer
+        # as the contact, and a home page only where one is set.
+        about = packaging.about()
+        expected = {"DisplayVersion": self.version, "Contact": about["ZANT_PACKAGE_MAINTAINER"],
+                    "URLInfoAbout": about["ZANT_HOMEPAGE_URL"] or None}
+        values = registry_values(UNINSTALL_KEY)
+        found = {name: values.get(name) for name in expected}
+        check(found == expected, "the uninstaller's key says %r, expected %r" % (found, expected))
 
     def test_uninstalled_silently_nothing_is_left(self):
         """Uninstall.exe /S: nothing left (folder, shortcuts, registry)

@@ -15,5 +15,6 @@
   pty_run      a program started from a pseudo-terminal of its own, as from a shell
   graphics     terminals that draw pixels (xterm as a VT340, kitty, mlterm)
   wine         zant.exe under wine
-  packaging    the packaging files, the version, the desktop and AppStream checkers
+  packaging    the packaging files, about.cmake, the version, a copy of the tree, the
+               desktop and AppStream checkers
 """
