@@ -230,16 +230,21 @@ class PackageMetadata(cases.Case):
     def test_the_readme_installs_and_tests_as_ci_does(self):
         """the README's apt-get line and test command are those of .ci/run
 
-        The apt-get line a newcomer copies installs exactly what CI installs, and the
-        README's test command is the one CI runs."""
+        The apt-get line a newcomer copies for everything installs exactly what CI
+        installs, a shorter one (for building and running alone) nothing CI does not, and
+        the README's test command is the one CI runs."""
         readme, ci = readme_and_ci()
-        line = re.search(r"^ +sudo apt-get install --no-install-recommends (.+)$", readme,
-                         re.MULTILINE)
+        lines = [found.split() for found in re.findall(
+            r"^ +sudo apt-get install --no-install-recommends (.+)$", readme, re.MULTILINE)]
         listed = re.search(r"^packages=\(\n(.*?)^\)", ci, re.MULTILINE | re.DOTALL)
-        check(line is not None and listed is not None, "no apt-get line, or no list in .ci/run")
-        check(line.group(1).split() == listed.group(1).split(),
-              "the README installs %s, .ci/run %s" % (line.group(1).split(),
-                                                     listed.group(1).split()))
+        check(lines and listed is not None, "no apt-get line, or no list in .ci/run")
+        everything = max(lines, key=len)
+        check(everything == listed.group(1).split(),
+              "the README installs %s, .ci/run %s" % (everything, listed.group(1).split()))
+        for line in lines:
+            extra = set(line) - set(everything)
+            check(not extra, "the README's line %s installs what CI does not: %s"
+                  % (line, sorted(extra)))
         command = re.search(r"^ +(cmake --workflow --preset dev .+)$", readme, re.MULTILINE)
         last = ci.rstrip().split("# The README's test command.\n")[-1]
         check(command is not None and " ".join(command.group(1).split()) == " ".join(last.split()),

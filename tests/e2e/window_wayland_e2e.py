@@ -101,6 +101,17 @@ class Weston:
         environment.update(extra or {})
         return environment
 
+    def window_client_environment(self, extra=None):
+        """The same for a run that opens its window here. Under the sanitizers: the
+        window's libraries on Wayland (libdecor, SDL's renderer and Mesa's threads) leave
+        memory to the end of the process and wait on futexes in their frames, which the
+        sanitizer's moved stack frames break (glibc then aborts the process at its end:
+        "The futex facility returned an unexpected error code"); the checks of the
+        program's own memory stay."""
+        sanitizer = faketime.preload_tolerant_asan_options() + \
+            ":detect_leaks=0:detect_stack_use_after_return=0"
+        return self.client_environment(dict(extra or {}, ASAN_OPTIONS=sanitizer))
+
     def log(self):
         with open(self.log_path, errors="replace") as log:
             return log.read()[-1500:]
@@ -243,14 +254,8 @@ class Wayland(cases.Case):
         """the page pixel for pixel under weston, with DISPLAY unset, ended by a key"""
         screen_w, screen_h = x11.display_size()
         output = (min(OUTPUT_SIZE[0], screen_w), min(OUTPUT_SIZE[1], screen_h))
-        # Under the sanitizers: the window's libraries on Wayland (libdecor, SDL's
-        # renderer and Mesa's threads) leave memory to the end of the process and wait on
-        # futexes in their frames, which the sanitizer's moved stack frames break; the
-        # checks of the program's own memory stay.
-        sanitizer = faketime.preload_tolerant_asan_options() + \
-            ":detect_leaks=0:detect_stack_use_after_return=0"
         with Weston("x11", output) as weston, \
-                Run(program.ZANT, weston.client_environment({"ASAN_OPTIONS": sanitizer})) as run:
+                Run(program.ZANT, weston.window_client_environment()) as run:
             size = wp.first_window_size(*output, wp.SHAPES["4:3"])
             complaint = x11.settled_screenshot(
                 weston.window, window_on_weston(weston, size, page.pixel_page(22)),
@@ -321,7 +326,7 @@ class Wayland(cases.Case):
             on_x11 = wait_until(lambda: (x11.window_geometry(window) or (0,) * 4)[2:] == expected
                                 and expected, lambda: "the X11 window to be %s; it is %s" % (
                                     expected, (x11.window_geometry(window) or (0,) * 4)[2:]))
-        with Weston("x11", screen) as weston, Run(program.ZANT, weston.client_environment()):
+        with Weston("x11", screen) as weston, Run(program.ZANT, weston.window_client_environment()):
             complaint = x11.settled_screenshot(
                 weston.window, window_on_weston(weston, on_x11, page.pixel_page(22)),
                 timeout_s=30.0)
@@ -335,7 +340,7 @@ class Wayland(cases.Case):
         shape = wp.SHAPES["4:3"]
         expected_page = page.pixel_page(22)
         with Weston("x11", output) as weston, \
-                Run(program.ZANT, weston.client_environment({"ZANT_SCALE": "whole"})) as run:
+                Run(program.ZANT, weston.window_client_environment({"ZANT_SCALE": "whole"})) as run:
             size = wp.first_window_size(*output, shape)
             complaint = x11.settled_screenshot(
                 weston.window, window_on_weston(weston, size, expected_page), timeout_s=15.0)
@@ -364,7 +369,9 @@ class Wayland(cases.Case):
             complaint = x11.settled_screenshot(weston.window, verdict, timeout_s=15.0)
             check(complaint is None, "%s; weston: %s" % (complaint, weston.log()))
             x11.send_keys(weston.window, "a")
-            check(run.wait(10) == 0, "a key should end the run")
+            status = run.wait(10)
+            check(status == 0, "a key should end the run with status 0, got %s; %r"
+                  % (status, run.stderr()))
 
     def test_unreachable_displays(self):
         """an unreachable WAYLAND_DISPLAY: zant's one line, nothing of the libraries"""

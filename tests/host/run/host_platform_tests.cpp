@@ -126,9 +126,15 @@ struct SnapshotRun {
   std::optional<Raster> snapshot;
 };
 
-// Runs the Calendar on `fake` through a HostPlatform that writes a snapshot, with the
-// program given for running again, and reads the snapshot back.
-SnapshotRun run_with_snapshot(zant::testing::FakePlatform& fake) {
+// The program, as the entry gives it to the host platform for running again.
+int run_the_calendar(Platform& platform) {
+  return start_up(platform, zant::kCalendarModule);
+}
+
+// Runs the Calendar on `fake` through a HostPlatform that writes a snapshot, with
+// `run_again` given for running again, and reads the snapshot back.
+SnapshotRun run_with_snapshot(zant::testing::FakePlatform& fake,
+                              const HostPlatform::RunAgain& run_again = run_the_calendar) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("zant_console_view_" + std::to_string(getpid()) + ".png");
   std::filesystem::remove(path);
@@ -138,10 +144,7 @@ SnapshotRun run_with_snapshot(zant::testing::FakePlatform& fake) {
   devices.back_end = std::make_unique<FakeBackEnd>(fake);
   HostPlatform host(std::move(devices), options);
   Platform platform = host.platform();
-  const HostPlatform::RunAgain run = [](Platform& on) {
-    return start_up(on, zant::kCalendarModule);
-  };
-  SnapshotRun result{host.finish(start_up(platform, zant::kCalendarModule), run), std::nullopt};
+  SnapshotRun result{host.finish(run_the_calendar(platform), run_again), std::nullopt};
   std::ifstream file(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
   testing::DecodedPng png;
@@ -213,23 +216,14 @@ TEST(HostPlatform, ASnapshotOfTheConsoleIsThePageShown) {
   zant::testing::FakePlatform fake;
   fake.type('a', 0x1E);
   int runs_again = 0;
-  {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("zant_console_" + std::to_string(getpid()) + ".png");
-    HostOptions options;
-    options.snapshot_path = path.string();
-    HostDevices devices;
-    devices.back_end = std::make_unique<FakeBackEnd>(fake);
-    HostPlatform host(std::move(devices), options);
-    Platform platform = host.platform();
-    const RunEnd end = host.finish(start_up(platform, zant::kCalendarModule), [&](Platform&) {
-      ++runs_again;
-      return 0;
-    });
-    EXPECT_EQ(end.exit_status, 0);
-    EXPECT_TRUE(std::filesystem::is_regular_file(path));
-    std::filesystem::remove(path);
-  }
+  const SnapshotRun shown = run_with_snapshot(fake, [&](Platform&) {
+    ++runs_again;
+    return 0;
+  });
+  EXPECT_EQ(shown.end.exit_status, 0);
+  ASSERT_TRUE(shown.snapshot);
+  ASSERT_TRUE(fake.shown_raster);
+  EXPECT_TRUE(zant::testing::rasters_equal(*shown.snapshot, *fake.shown_raster));
   EXPECT_EQ(runs_again, 0);
 
   zant::testing::FakePlatform monochrome = zant::testing::monochrome_fake();
