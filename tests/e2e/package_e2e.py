@@ -9,16 +9,18 @@ are skipped. A case whose checker (lintian, desktop-file-validate, appstreamcli,
 readelf, tmux) is missing is skipped alone. A wrong package fails here when
 dpkg-buildpackage fails, when lintian reports anything at all on the .changes (the
 source package and every binary package, pedantic and experimental tags too) that no
-override with its reason names, when zant depends on SDL or X11 or carries its own
-terminal database reader or zlib, when zant-window does not depend on this very zant,
+override with its reason names, when zant depends on SDL or X11, on the C++ runtime
+(linked in, and said so in README.Debian and Built-Using) or on anything but the C library at its
+start, or carries its own terminal database reader or zlib, when zant-window does not depend on this very zant,
 when a package is not named, described and maintained as packaging/about.cmake says,
 when debhelper did not strip the program and the module, when a package lacks its
 copyright file, its changelog or a file it must hold, when zant carries the menu entry
 (which could not open a window without zant-window), when its gzipped files carry a name
 or a time, when the installed entry or metadata do not validate, or when the program
 installed from the packages writes other texts than the page's, draws another page in a
-terminal, cannot find its window module, or leaves a file behind once the packages are
-removed.
+terminal, cannot find its window module, crashes or says more than one line where the
+terminal database's library or zlib cannot be loaded, or leaves a file behind once the
+packages are removed.
 """
 
 import gzip
@@ -164,30 +166,27 @@ class DebianPackages(cases.Case):
                   "%s Homepage: %r, packaging/about.cmake %r" % (
                       package, packages.field(package, "Homepage"), about["ZANT_HOMEPAGE_URL"]))
         depends = packages.field("zant", "Depends")
-        for library in ("libc6", "libtinfo6", "zlib1g", "libstdc++6"):
+        for library in ("libc6", "libtinfo6", "zlib1g"):
             check(library in depends, "zant Depends: %r lacks %s" % (depends, library))
-        for library in ("libsdl2", "libx11"):
+        for library in ("libstdc++6", "libgcc-s1", "libsdl2", "libx11"):
             check(library not in depends, "zant Depends: %r names %s" % (depends, library))
+        # glibc's two functions of libm.a are linked into the program, and its licence
+        # asks for its source to be kept; README.Debian says what else is linked in.
+        built_using = packages.field("zant", "Built-Using")
+        check(re.fullmatch(r"glibc \(= [^)]+\)", built_using), "zant Built-Using: %r" % built_using)
         check(packages.field("zant", "Recommends") == "zant-window",
               "zant Recommends: %r" % packages.field("zant", "Recommends"))
         depends = packages.field("zant-window", "Depends")
         check("zant (= %s)" % version in depends and "libsdl2-2.0-0" in depends,
               "zant-window Depends: %r" % depends)
 
-    def test_the_program_links_the_systems_libraries(self):
-        """the program needs the system's libtinfo, zlib and C++ runtime, no SDL
+    def test_the_program_needs_the_c_library_alone(self):
+        """the program needs the shared C library alone, no C++ runtime, tinfo, zlib or SDL
 
-        The program needs the shared terminal database reader, zlib and C++ runtime, so
-        that the system's updates of them reach it; lintian finds a static copy too."""
-        cases.skip_without("readelf")
-        dynamic = subprocess.run(["readelf", "-d", os.path.join(self.packages.unpacked("zant"),
-                                                                "usr/bin/zant")],
-                                 capture_output=True, text=True, check=True).stdout
-        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
-        for library in ("libtinfo.so.6", "libz.so.1", "libstdc++.so.6"):
-            check(library in needed, "the program needs %s, not %s" % (sorted(needed), library))
-        check(not any("SDL" in name or "X11" in name for name in needed),
-              "the program itself needs %s" % sorted(needed))
+        The C++ runtime is linked in; libtinfo and zlib, the system's, are opened when a
+        run first uses them; lintian finds a static copy of zlib too."""
+        packaging.check_needs_the_c_library_alone(
+            os.path.join(self.packages.unpacked("zant"), "usr/bin/zant"))
 
     def test_debhelper_stripped_the_program_and_the_module(self):
         """debhelper stripped the program and the module
@@ -241,12 +240,13 @@ class DebianPackages(cases.Case):
                   "%s: the changelog begins %r" % (package, first))
 
     def test_each_package_holds_its_files(self):
-        """zant holds the program and the manual; zant-window the module, entry and icons
+        """zant holds the program, the manual, README.Debian; zant-window the module, entry, icons
 
         The menu entry, the metadata and the icons come with the window module, so that an
         installed entry always opens a window."""
         root = self.packages.unpacked("zant")
-        for path in ("usr/bin/zant", "usr/share/man/man1/zant.1.gz"):
+        for path in ("usr/bin/zant", "usr/share/man/man1/zant.1.gz",
+                     "usr/share/doc/zant/README.Debian"):
             check(os.path.exists(os.path.join(root, path)), "zant lacks /%s" % path)
         for path in ("usr/share/applications", "usr/share/metainfo", "usr/share/icons"):
             check(not os.path.exists(os.path.join(root, path)),
@@ -289,6 +289,14 @@ class DebianPackages(cases.Case):
         open(os.path.join(packages.root, "var/lib/dpkg/status"), "w").close()
         packages.install("zant")
         packaging.check_runs_without_a_desktop(packages.installed_program(), packages.work)
+
+    def test_a_library_missing_at_first_use_is_one_line(self):
+        """zant installed, libtinfo and zlib broken: one line where each is needed
+
+        A run that needs neither is whole; a snapshot and the terminal each end with one
+        line naming the library."""
+        packaging.check_libraries_missing_at_first_use(self.packages.installed_program(),
+                                                       self.packages.work)
 
     def test_the_installed_page_in_a_terminal(self):
         """zant installed: the page in a terminal (tmux)

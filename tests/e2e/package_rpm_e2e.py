@@ -10,10 +10,12 @@ is skipped alone. A wrong package fails here when rpmbuild fails (its %check val
 the entry and the metadata and asks the program its version), when rpmlint reports an
 error, or a warning that is not one of RPMLINT_WARNINGS with its reason; when a package
 is not named, described or related as packaging/about.cmake and zant.spec say, when zant
-needs SDL or X11 or carries its own terminal database reader or zlib, when zant carries
+needs SDL or X11, the C++ runtime (linked in) or anything but the C library at its start,
+or carries its own terminal database reader or zlib, when zant carries
 the menu entry (which could not open a window without zant-window), when a package lacks
 a file it must hold; or when the program unpacked from the packages writes other texts
-than the page's, writes another snapshot, or does not find its window module.
+than the page's, writes another snapshot, does not find its window module, or crashes or
+says more than one line where the terminal database's library or zlib cannot be loaded.
 """
 
 import os
@@ -169,12 +171,22 @@ class RpmPackages(cases.Case):
         check("zant-window(x86-64) = %s" % rpms.release in recommends,
               "zant recommends %r" % recommends)
         requires = rpms.query("zant", "--requires")
-        for library in ("libtinfo.so.6", "libz.so.1", "libstdc++.so.6", "libc.so.6"):
+        for library in ("libtinfo.so.6", "libz.so.1", "libc.so.6"):
             check(library in requires, "zant requires %r, not %s" % (requires, library))
-        check("SDL" not in requires and "X11" not in requires, "zant requires %r" % requires)
+        for library in ("libstdc++", "libgcc_s", "SDL", "X11"):
+            check(library not in requires, "zant requires %r" % requires)
         requires = rpms.query("zant-window", "--requires").split("\n")
         check("zant(x86-64) = %s" % rpms.release in requires
               and "libSDL2-2.0.so.0()(64bit)" in requires, "zant-window requires %r" % requires)
+
+    def test_the_program_needs_the_c_library_alone(self):
+        """the program needs the shared C library alone, no C++ runtime, tinfo, zlib or SDL
+
+        The C++ runtime is linked in; libtinfo and zlib, the system's, are opened when a
+        run first uses them, and required by their sonames."""
+        if not os.path.exists(self.rpms.unpacked_program()):
+            self.rpms.unpack("zant")
+        packaging.check_needs_the_c_library_alone(self.rpms.unpacked_program())
 
     def test_each_rpm_holds_its_files(self):
         """zant holds the program, manual and licence; zant-window the module, entry, icons
@@ -213,6 +225,16 @@ class RpmPackages(cases.Case):
             with open(os.path.join(licences, folder, "LICENSE"), encoding="utf-8") as f:
                 check(packaging.license_permission_text() in f.read(),
                       "%s/LICENSE is not LICENSE" % folder)
+
+    def test_a_library_missing_at_first_use_is_one_line(self):
+        """zant unpacked, libtinfo and zlib broken: one line where each is needed
+
+        A run that needs neither is whole; a snapshot and the terminal each end with one
+        line naming the library."""
+        if not os.path.exists(self.rpms.unpacked_program()):
+            self.rpms.unpack("zant")
+        packaging.check_libraries_missing_at_first_use(self.rpms.unpacked_program(),
+                                                       self.rpms.work)
 
     def test_with_zant_window_the_window_opens(self):
         """with zant-window unpacked, the window opens

@@ -20,7 +20,7 @@ Failure failure(const std::string& path, int error_number) {
 Result<void> write_png_file(const std::string& path, const Raster& raster) {
   const std::vector<std::uint8_t> bytes = encode_png(raster);
   if (bytes.empty())
-    return Failure{"cannot write the snapshot " + path + ": the PNG encoder failed"};
+    return Failure{"cannot write the snapshot " + path + ": " + png_encoder_failure()};
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return failure(path, errno);
   errno = 0;

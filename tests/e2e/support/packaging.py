@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import tempfile
 
-from support import page, program
+from support import page, program, pty_run
 from support.cases import check, skip_without
 from support.png import read_png
 from support.program import BUILD_DIR, ZANT
@@ -18,6 +18,9 @@ PACKAGING = os.path.join(SOURCE, "packaging")
 LICENSE = os.path.join(SOURCE, "LICENSE")
 APP_ID = "io.github.zant"
 ABOUT = os.path.join(PACKAGING, "about.cmake")
+# The libraries the packages' program opens when a run first uses them, by soname, and
+# what its one line calls each when it cannot be had.
+FIRST_USE_LIBRARIES = {"libtinfo.so.6": "the terminal database's library", "libz.so.1": "zlib"}
 # CMake's cpack, the one of the build (the Windows packages).
 CPACK = os.environ.get("ZANT_CPACK", "cpack")
 CPACK_CONFIG = os.path.join(BUILD_DIR, "CPackConfig.cmake")
@@ -136,6 +139,55 @@ def check_runs_without_a_desktop(zant, work):
     check(result.returncode == 2 and result.stderr.count(b"\n") == 1
           and b"window module" in result.stderr,
           "window without zant-window: status %d, %r" % (result.returncode, result.stderr))
+
+
+def check_needs_the_c_library_alone(zant):
+    """The packages' program needs the shared C library alone: the C++ runtime is linked
+    in, libtinfo and zlib are opened when a run first uses them, and the window
+    libraries are the window module's."""
+    skip_without("readelf")
+    dynamic = subprocess.run(["readelf", "-d", zant], capture_output=True, text=True,
+                             check=True).stdout
+    needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
+    check(needed == {"libc.so.6", "ld-linux-x86-64.so.2"},
+          "the program needs %s, not the C library alone" % sorted(needed))
+
+
+def check_libraries_missing_at_first_use(zant, work):
+    """The packages' program where libtinfo and zlib cannot be loaded (empty files of
+    their names first on LD_LIBRARY_PATH, as in a broken installation): a run that needs
+    neither is whole, so neither is loaded at its start; one that needs one ends with one
+    line that names the library and why it cannot be had, never a crash: the snapshot
+    (zlib) status 3 with the texts whole, the terminal (the terminal database) status 2."""
+    broken = os.path.join(work, "broken-libraries")
+    os.makedirs(broken, exist_ok=True)
+    for soname in FIRST_USE_LIBRARIES:
+        open(os.path.join(broken, soname), "wb").close()
+    texts = {page.redirected_texts(day) for day in page.days()}
+    result = run_installed(zant, LD_LIBRARY_PATH=broken)
+    check(result.returncode == 0 and result.stdout in texts and result.stderr == b"",
+          "without the libraries, a headless run: status %d, %r, %r" % (
+              result.returncode, result.stdout[:80], result.stderr))
+
+    def one_line_naming(stderr, soname):
+        # What the loader says of the file it found: "<folder>/libz.so.1: file too short".
+        said = "%s cannot be opened: %s/%s: " % (FIRST_USE_LIBRARIES[soname], broken, soname)
+        return stderr.count("\n") == 1 and stderr.startswith("zant: ") and said in stderr
+
+    snapshot = os.path.join(work, "not-written.png")
+    result = run_installed(zant, LD_LIBRARY_PATH=broken, ZANT_DISPLAY="offscreen",
+                           ZANT_SNAPSHOT=snapshot)
+    stderr = result.stderr.decode(errors="replace")
+    check(result.returncode == 3 and one_line_naming(stderr, "libz.so.1")
+          and result.stdout in texts and not os.path.exists(snapshot),
+          "a snapshot without zlib: status %d, %r" % (result.returncode, stderr))
+    env = program.environment({"LD_LIBRARY_PATH": broken, "ZANT_DISPLAY": "terminal",
+                               "TERM": "xterm", "DISPLAY": None, "WAYLAND_DISPLAY": None})
+    with pty_run.Started([zant], env, controlling_terminal=True) as run:
+        status = run.wait(30)
+        stderr = run.stderr()
+    check(status == 2 and one_line_naming(stderr, "libtinfo.so.6"),
+          "the terminal without its library: status %s, %r" % (status, stderr))
 
 
 def check_the_window_opens(zant):
