@@ -2,9 +2,9 @@
 """The whole program as a user meets it, each figure beside its peer, in one run:
 
   1. the whole process (offscreen display, empty standard input) against `cal 9 2009`,
-     with hyperfine; target: within 0.8 x cal;
+     the two taking turns (alternating_runs.py), medians; target: within 0.8 x cal;
   2. a run whose NO87 holds 128 KiB (all of it written before the page) against the same
-     run without NO87; target: within 2 x;
+     run without NO87, taking turns; target: within 2 x;
   3. the wake-ups and processor time while the page waits for a key in a terminal
      (tmux), over ten seconds, from the process's own counts; targets: at most one
      wake-up a second, under 2 ms of processor time a second;
@@ -14,10 +14,9 @@
 Prints the figures and the ratios, and exits 1 when a target is missed.
 
 Usage: bench/process_bench.py [path/to/zant]    (default: build/release/zant)
-Needs: hyperfine, tmux, cal (Debian: hyperfine tmux ncal).
+Needs: tmux, cal (Debian: tmux ncal).
 """
 
-import json
 import os
 import select
 import shlex
@@ -27,10 +26,12 @@ import sys
 import tempfile
 import time
 
+import alternating_runs as runs_of
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ZANT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                        os.path.join(HERE, "..", "build", "release", "zant"))
-for tool in ("hyperfine", "tmux", "cal"):
+for tool in ("tmux", "cal"):
     if shutil.which(tool) is None:
         sys.exit("process_bench: %s is not installed" % tool)
 if not os.access(ZANT, os.X_OK):
@@ -38,16 +39,14 @@ if not os.access(ZANT, os.X_OK):
 
 WORK = tempfile.mkdtemp()
 failures = []
+ENV = {k: v for k, v in os.environ.items()
+       if not k.startswith("ZANT_") and k not in ("DISPLAY", "WAYLAND_DISPLAY", "NO87")}
 
 
-def hyperfine(commands, runs, env=None):
-    """Mean seconds of each command, run without a shell, with an empty input."""
-    export = os.path.join(WORK, "hyperfine.json")
-    subprocess.run(["hyperfine", "-N", "--warmup", str(runs // 10), "--runs", str(runs),
-                    "--style", "none", "--export-json", export, *commands],
-                   check=True, env=dict(os.environ, **(env or {})))
-    with open(export) as f:
-        return [result["mean"] for result in json.load(f)["results"]]
+def medians_taking_turns(commands, runs):
+    """Median wall seconds of each command, the commands taking turns."""
+    samples = runs_of.time_alternately(commands, runs)
+    return [samples[command.name].median_wall_s() for command in commands]
 
 
 def verdict(name, ratio, target):
@@ -57,7 +56,9 @@ def verdict(name, ratio, target):
 
 
 print("== 1. whole process: zant (offscreen, empty input) against cal 9 2009")
-zant_s, cal_s = hyperfine([ZANT, "cal 9 2009"], 2000, env={"ZANT_DISPLAY": "offscreen"})
+zant_s, cal_s = medians_taking_turns(
+    [runs_of.Command("zant", [ZANT], dict(ENV, ZANT_DISPLAY="offscreen")),
+     runs_of.Command("cal", ["cal", "9", "2009"], ENV)], 2000)
 print("  zant %.3f ms, cal %.3f ms" % (zant_s * 1e3, cal_s * 1e3))
 verdict("whole process", zant_s / cal_s, 0.8)
 
@@ -65,8 +66,10 @@ print("\n== 2. NO87 of 128 KiB against no NO87 (offscreen, empty input)")
 # The most the kernel passes in one variable, less its name. Both commands start through
 # env, one keeping the variable and one dropping it, so that both pay the same.
 no87 = "x" * (128 * 1024 - len("NO87=") - 1)
-with_s, without_s = hyperfine(["env %s" % ZANT, "env -u NO87 %s" % ZANT], 500,
-                              env={"ZANT_DISPLAY": "offscreen", "NO87": no87})
+with_no87 = dict(ENV, ZANT_DISPLAY="offscreen", NO87=no87)
+with_s, without_s = medians_taking_turns(
+    [runs_of.Command("with", ["env", ZANT], with_no87),
+     runs_of.Command("without", ["env", "-u", "NO87", ZANT], with_no87)], 500)
 print("  with %.3f ms, without %.3f ms" % (with_s * 1e3, without_s * 1e3))
 verdict("NO87", with_s / without_s, 2.0)
 

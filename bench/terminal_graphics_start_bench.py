@@ -54,7 +54,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from support import graphics as g  # noqa: E402
-from support import terminal  # noqa: E402
+from support import faketime  # noqa: E402
 from support import x11 as x  # noqa: E402
 
 RUNS = 20
@@ -101,7 +101,7 @@ class Bench:
             with open(self.path("page.bytes"), "wb") as f:
                 f.write(page_bytes)
         environment = {"ZANT_DISPLAY": "terminal"}
-        environment.update(terminal.faked_environment(g.FAKE_DATE))
+        environment.update(faketime.faked_environment(g.FAKE_DATE))
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
         with open(self.path("launcher.sh"), "w") as f:
             f.write(LAUNCHER.format(dir=shlex.quote(self.dir), assignments=assignments,

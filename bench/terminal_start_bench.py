@@ -42,9 +42,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from support import terminal as t  # noqa: E402
+from support import page  # noqa: E402
 
-LAST_ROW = t.PAGE_22[-1]
+LAST_ROW = page.PAGE_22[-1]
 WIDTH, HEIGHT = 80, 25
 
 

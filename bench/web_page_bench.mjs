@@ -9,7 +9,8 @@
 //      compiling and instantiating the module and running the program up to its key
 //      wait), the floor's image decoded;
 //   2. the page's weight: the bytes of every file it loads, as sent and gzipped (as a
-//      web server compressing them would send them); zant.html's too;
+//      web server compressing them would send them), and its number of requests (a
+//      file asked for twice counts twice); zant.html's too;
 //   3. while zant waits for a key, over three seconds: the processor time of the page's
 //      scripts (Chromium's ScriptDuration);
 //   4. from a key's event to the page saying the run ended, with JSPI, without it (the
@@ -22,7 +23,7 @@
 //
 // Usage: node bench/web_page_bench.mjs [build/web/page [runs [dropped]]]
 // Needs: the web build, node 20, npm ci in tests/web (playwright-core), chromium.
-import { readFileSync, writeFileSync, mkdtempSync, copyFileSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -59,8 +60,10 @@ const listenerHtml = `<!doctype html>
 `;
 
 const dir = mkdtempSync(join(tmpdir(), 'zant-web-bench-'));
+// The page's files: index.html, zant.wasm and zant.html (and zant.js, where a build of
+// the page has it apart).
 for (const name of ['index.html', 'zant.js', 'zant.wasm', 'zant.html']) {
-  copyFileSync(join(pageDir, name), join(dir, name));
+  if (existsSync(join(pageDir, name))) copyFileSync(join(pageDir, name), join(dir, name));
 }
 copyFileSync(join(root, 'docs/page.png'), join(dir, 'page.png'));
 writeFileSync(join(dir, 'floor.html'), floorHtml);
@@ -73,6 +76,10 @@ async function firstPage(path) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
   const page = await context.newPage();
   const loaded = new Set();
+  let requests = 0;
+  page.on('request', (request) => {
+    if (!request.url().endsWith('favicon.ico')) ++requests;
+  });
   page.on('response', (response) => loaded.add(new URL(response.url()).pathname.slice(1)));
   await page.goto(server.url + path);
   await page.waitForFunction(() => performance.getEntriesByName('zant-first-page').length > 0 &&
@@ -80,8 +87,9 @@ async function firstPage(path) {
   const [ms, paintMs] = await page.evaluate(() => [
     performance.getEntriesByName('zant-first-page')[0].startTime,
     performance.getEntriesByName('first-contentful-paint')[0].startTime]);
-  const bytes = [...loaded].reduce((sum, name) => sum + statSync(join(dir, name)).size, 0);
-  return { ms, paintMs, bytes, files: [...loaded].sort().join(' '), context, page };
+  const names = [...loaded].filter((name) => existsSync(join(dir, name))).sort();
+  const bytes = names.reduce((sum, name) => sum + statSync(join(dir, name)).size, 0);
+  return { ms, paintMs, bytes, requests, names, context, page };
 }
 
 const times = { zant: [], floor: [] };
@@ -89,10 +97,10 @@ const paints = { zant: [], floor: [] };
 const weights = {};
 for (let run = 0; run < runs; ++run) {
   for (const [name, path] of [['zant', 'index.html'], ['floor', 'floor.html']]) {
-    const { ms, paintMs, bytes, files, context } = await firstPage(path);
+    const { ms, paintMs, bytes, requests, names, context } = await firstPage(path);
     times[name].push(ms);
     paints[name].push(paintMs);
-    weights[name] = { bytes, files };
+    weights[name] = { bytes, requests, names };
     await context.close();
   }
 }
@@ -201,8 +209,8 @@ await browser.close();
 server.close();
 
 const gzipped = (names) => names.reduce((sum, name) => sum + gzipSync(readFileSync(join(dir, name)), { level: 9 }).length, 0);
-const zantGz = gzipped(['index.html', 'zant.js', 'zant.wasm']);
-const floorGz = gzipped(['floor.html', 'page.png']);
+const zantGz = gzipped(weights.zant.names);
+const floorGz = gzipped(weights.floor.names);
 const single = statSync(join(dir, 'zant.html')).size;
 const singleGz = gzipped(['zant.html']);
 rmSync(dir, { recursive: true, force: true });
@@ -215,7 +223,8 @@ const [zantMs, floorMs] = [median(times.zant), median(times.floor)];
 console.log(`navigation to the page drawn, median of ${runs} (1280 x 960):`);
 console.log(`  zant ${zantMs.toFixed(1)} ms, the PNG floor ${floorMs.toFixed(1)} ms: ` +
             `${(zantMs / floorMs).toFixed(2)} x (target 1.5 x)`);
-console.log(`page weight (${weights.zant.files} against ${weights.floor.files}):`);
+console.log(`page weight (${weights.zant.names.join(' ')} in ${weights.zant.requests} requests ` +
+            `against ${weights.floor.names.join(' ')} in ${weights.floor.requests}):`);
 console.log(`  as sent ${weights.zant.bytes} bytes against ${weights.floor.bytes}: ` +
             `${(weights.zant.bytes / weights.floor.bytes).toFixed(1)} x`);
 console.log(`  gzipped ${zantGz} bytes against ${floorGz}: ${(zantGz / floorGz).toFixed(1)} x`);

@@ -36,11 +36,13 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import window_loading_e2e as loading  # noqa: E402
+from support import window_page as wp  # noqa: E402
 from support import x11 as x  # noqa: E402
+from support.pty_run import Run  # noqa: E402
 
 START_RUNS = 20
 WAIT_SECONDS = 10.0
-SHAPE = x.SHAPES["4:3"]
+SHAPE = wp.SHAPES["4:3"]
 
 # ---- the page and where it shows ------------------------------------------------------
 
@@ -52,16 +54,16 @@ def page_of(binary):
         env = dict(os.environ, ZANT_DISPLAY="offscreen", ZANT_SNAPSHOT=snapshot)
         subprocess.run([binary], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=30, check=True)
-        return x.read_png_page(snapshot)
+        return wp.read_png_page(snapshot)
 
 
 def write_pbm(page, path):
     """The page as a binary PBM, where 1 is black."""
     with open(path, "wb") as f:
-        f.write(b"P4\n%d %d\n" % (x.PAGE_WIDTH, x.PAGE_HEIGHT))
+        f.write(b"P4\n%d %d\n" % (wp.PAGE_WIDTH, wp.PAGE_HEIGHT))
         for row in page:
             bits = "".join("0" if lit else "1" for lit in row)
-            f.write(int(bits, 2).to_bytes(x.PAGE_WIDTH // 8, "big"))
+            f.write(int(bits, 2).to_bytes(wp.PAGE_WIDTH // 8, "big"))
 
 
 class Probe:
@@ -70,12 +72,12 @@ class Probe:
 
     def __init__(self, page, window_size):
         self.width, self.height = window_size
-        rx, ry, rw, rh = x.page_rect(self.width, self.height, SHAPE)
-        page_y = max(y for y in range(x.PAGE_HEIGHT) if any(page[y]))
-        self.y = ry + (2 * page_y + 1) * rh // (2 * x.PAGE_HEIGHT)
-        self.columns = [rx + (2 * px + 1) * rw // (2 * x.PAGE_WIDTH)
-                        for px in range(x.PAGE_WIDTH)]
-        self.expected = [page[page_y][px] == 1 for px in range(x.PAGE_WIDTH)]
+        rx, ry, rw, rh = wp.page_rect(self.width, self.height, SHAPE)
+        page_y = max(y for y in range(wp.PAGE_HEIGHT) if any(page[y]))
+        self.y = ry + (2 * page_y + 1) * rh // (2 * wp.PAGE_HEIGHT)
+        self.columns = [rx + (2 * px + 1) * rw // (2 * wp.PAGE_WIDTH)
+                        for px in range(wp.PAGE_WIDTH)]
+        self.expected = [page[page_y][px] == 1 for px in range(wp.PAGE_WIDTH)]
         screen_w, screen_h = x.display_size()
         # Both programs centre their first window on the screen.
         self.screen_x = (screen_w - self.width) // 2
@@ -103,7 +105,7 @@ class Program:
 
     def run(self):
         # Started from a terminal, as at a shell: zant finds its /dev/tty.
-        return x.Run(self.binary, self.env, fake_date=None, args=self.args,
+        return Run(self.binary, self.env, fake_date=None, args=self.args,
                      controlling_terminal=True)
 
 
@@ -243,7 +245,7 @@ def main():
         print("%-46s %8.2f %s" % (label, value, unit))
 
     page = page_of(binary)
-    window_size = x.first_window_size(*x.display_size(), SHAPE)
+    window_size = wp.first_window_size(*x.display_size(), SHAPE)
     probe = Probe(page, window_size)
     with tempfile.TemporaryDirectory() as work:
         pbm = os.path.join(work, "page.pbm")

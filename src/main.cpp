@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     // said about the run.
     zant::host::HostPlatform host(std::move(devices.value()), options.host);
     zant::Platform platform = host.platform();
-    end = host.finish(zant::start_up(platform, zant::kCalendarModule));
+    const auto run = [](zant::Platform& on) { return zant::start_up(on, zant::kCalendarModule); };
+    end = host.finish(run(platform), run);
   }
   for (const std::string& line : end.lines) complain(line);
   return end.exit_status;

@@ -17,11 +17,21 @@ install(TARGETS zant RUNTIME DESTINATION .)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
         DESTINATION .)
 
+# The version, summary, description, contact and home page are packaging/about.cmake's,
+# as the Linux packages' are; the home page only when one is set.
 set(CPACK_PACKAGE_NAME zant)
 set(CPACK_PACKAGE_VENDOR "the zant developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "The September 2009 calendar page of an MS-DOS program")
-set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/zant/zant)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ZANT_SUMMARY}")
+set(CPACK_PACKAGE_DESCRIPTION "${ZANT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${ZANT_PACKAGE_MAINTAINER}")
+if(ZANT_PACKAGE_MAINTAINER MATCHES "[.]invalid>$")
+  message(STATUS "zant: the installer names no maintainer: set ZANT_PACKAGE_MAINTAINER")
+endif()
+if(ZANT_HOMEPAGE_URL)
+  set(CPACK_PACKAGE_HOMEPAGE_URL "${ZANT_HOMEPAGE_URL}")
+  set(CPACK_NSIS_URL_INFO_ABOUT "${ZANT_HOMEPAGE_URL}")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
 set(CPACK_SYSTEM_NAME windows-x86_64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY zant)
@@ -52,8 +62,7 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_MUI_ICON ${zant_windows_dir}/zant.ico)
 set(CPACK_NSIS_MUI_UNIICON ${zant_windows_dir}/zant.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME zant.exe)
-set(CPACK_NSIS_URL_INFO_ABOUT https://github.com/zant/zant)
-set(CPACK_NSIS_CONTACT "zant-developers@googlegroups.com")
+set(CPACK_NSIS_CONTACT "${ZANT_PACKAGE_MAINTAINER}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The installer keeps its folder under the vendor's registry key; CPack's uninstaller
 # removes that but leaves the vendor's key, empty. Both go, before CPack's own removals

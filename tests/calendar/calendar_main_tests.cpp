@@ -101,11 +101,17 @@ TEST(Calendar, EmptyRedirectedInputEndsTheRunNormally) {
   EXPECT_EQ(fake.video_calls.back(), "set_video_mode 3");
 }
 
+// A byte of redirected input is the key: the wait ends on it and reads no further. A
+// wait that ignored the bytes until the input's end would also end with status 0, but
+// only by reading past the bytes of an input that stays open, where it would wait.
 TEST(Calendar, RedirectedInputByteEndsTheWait) {
   FakePlatform fake;
   fake.input_is_console = false;
   fake.redirected_input = "xyz";
+  fake.input_stays_open = true;
   EXPECT_EQ(run_calendar(fake), kExitNormal);
+  EXPECT_EQ(fake.input_bytes_read(), 1U);
+  EXPECT_EQ(fake.reads_past_open_input, 0);
 }
 
 // With the output redirected the texts go there, each ended by CR LF, in the order the

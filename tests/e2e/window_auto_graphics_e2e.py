@@ -9,43 +9,26 @@ terminal without them gets the cells instead of the window or keeps the run's sc
 its raw mode while the window is shown, when a key does not end the run with status 0,
 when the terminal is not given back, or when a 24-row terminal cuts the prompt off.
 
-Needs an X server, xdotool, xwd, xwininfo and faketime, and xterm or kitty; exits 77
-(skipped) without them.
+Needs an X server, xdotool, xwd, xwininfo and libfaketime, and xterm or kitty; the cases
+of a terminal that is not installed are skipped.
 """
 
 import glob
 import os
-import sys
 import termios
 
+from support import cases, page, program, waiting, window_page as wp, x11
 from support import graphics as g
-from support import terminal
-from support import x11
-from support.terminal import check
+from support.cases import check
 
-PAGE = terminal.pixel_page(22)
+PAGE = page.pixel_page(22)
 
 
-def require():
-    emulators = g.require_terminals((g.XTERM, g.KITTY))
-    if not os.path.exists(os.path.join(os.path.dirname(terminal.ZANT), "zant_window.so")):
-        print("skipped: this build has no window module (SDL2 was not found)")
-        sys.exit(terminal.SKIP)
-    return emulators
-
-
-def with_run(emulator, columns, rows, body, env=None):
-    run = g.TerminalRun(emulator, columns, rows, env=dict({"ZANT_DISPLAY": "auto"}, **(env or {})))
-    try:
-        run.wait_started()
-        body(run)
-    finally:
-        run.stop()
-
-
-def windows_of(pid):
-    """The visible windows of a process."""
-    return x11.xdotool("search", "--all", "--onlyvisible", "--pid", pid, check=False).split()
+def started(emulator, columns, rows, env=None):
+    """zant in the terminal with ZANT_DISPLAY=auto unless `env` says otherwise, for a
+    `with` block."""
+    return g.TerminalRun(emulator, columns, rows,
+                         env=dict({"ZANT_DISPLAY": "auto"}, **(env or {}))).started()
 
 
 def window_libraries(pid):
@@ -80,20 +63,6 @@ def ends_and_gives_back(run, what, key=None):
     g.check_terminal_given_back(run, what)
 
 
-def pixels_and_no_window(emulator):
-    what = "%s on a desktop" % emulator.name
-    columns, rows = {"xterm": (120, 40), "kitty": (111, 38)}[emulator.name]
-
-    def body(run):
-        pixels_in_the_terminal(run, what)
-        check(windows_of(run.pid) == [], "%s: zant opened windows %s" % (what, windows_of(run.pid)))
-        loaded = window_libraries(run.pid)
-        check(loaded == [], "%s: zant loaded %s" % (what, loaded))
-        ends_and_gives_back(run, what)
-
-    with_run(emulator, columns, rows, body)
-
-
 def terminal_settings(tty_path):
     fd = os.open(tty_path, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
     try:
@@ -102,86 +71,96 @@ def terminal_settings(tty_path):
         os.close(fd)
 
 
-def window_where_the_terminal_has_no_pixels():
-    # Debian's xterm is a VT420 unless asked: DA1 lists no sixel.
-    plain = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
-        "-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
-        "-e", script])
-    what = "xterm as a VT420 on a desktop"
-
-    def body(run):
-        window = terminal.wait_until(lambda: x11.xdotool(
-            "search", "--all", "--onlyvisible", "--pid", run.pid, "--name", "^zant$",
-            check=False).split(), "%s: its window" % what)[0]
-
-        def verdict(image):
-            rect = x11.page_rect(image.width, image.height, x11.SHAPES["4:3"])
-            return x11.compare_page(image, rect, PAGE)
-
-        shown = x11.settled_screenshot(window, verdict, timeout_s=10.0)
-        check(shown is None, "%s: the window: %s" % (what, shown))
-        # The terminal was asked first; with the window shown, its settings are the
-        # user's again (a Ctrl+C there is a signal, typing echoes).
-        settings = terminal_settings(run.file("tty"))
-        lflag = settings[3]
-        check(lflag & termios.ECHO and lflag & termios.ICANON and lflag & termios.ISIG,
-              "%s: the terminal stays raw while the window is shown" % what)
-        ends_and_gives_back(run, what, key=lambda: x11.send_keys(window, "a"))
-
-    with_run(plain, 120, 40, body)
+def skip_without(emulator):
+    if not emulator.available():
+        cases.skip("%s is not installed" % emulator.name)
 
 
-def xterm_of_24_rows_shows_every_text():
-    # The cells, in the terminal (no pixels asked for), dumped by xterm's print-immediate.
-    def command(script, columns, rows):
-        return ["-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
-                "-xrm", "XTerm*printFileImmediate: " +
-                os.path.join(os.path.dirname(script), "screen"),
-                "-xrm", "XTerm*printOptsImmediate: 1",
-                "-xrm", "XTerm.vt100.translations: #override <Key>F12: print-immediate()",
-                "-e", script]
+class AutoGraphics(cases.Case):
+    @classmethod
+    def missing(cls):
+        return program.missing_window() or g.missing((g.XTERM, g.KITTY))
 
-    what = "xterm at 80 x 24"
-    expected = [row for i, row in enumerate(terminal.terminal_page(22)) if i != 23]
+    def test_pixels_and_no_window(self):
+        """xterm and kitty with auto on a desktop: the pixels there, no window"""
+        for emulator, columns, rows in ((g.XTERM, 120, 40), (g.KITTY, 111, 38)):
+            what = "%s on a desktop" % emulator.name
+            with self.subTest(emulator.name):
+                skip_without(emulator)
+                with started(emulator, columns, rows) as run:
+                    pixels_in_the_terminal(run, what)
+                    windows = x11.windows_of(run.pid)
+                    check(windows == [], "%s: zant opened windows %s" % (what, windows))
+                    loaded = window_libraries(run.pid)
+                    check(loaded == [], "%s: zant loaded %s" % (what, loaded))
+                    ends_and_gives_back(run, what)
 
-    def body(run):
-        read = set()
-        last = ["xterm printed no screen"]
+    def test_window_where_the_terminal_has_no_pixels(self):
+        """xterm as a VT420 with auto on a desktop: the window"""
+        skip_without(g.XTERM)
+        # Debian's xterm is a VT420 unless asked: DA1 lists no sixel.
+        plain = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
+            "-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
+            "-e", script])
+        what = "xterm as a VT420 on a desktop"
+        with started(plain, 120, 40) as run:
+            window = waiting.wait_until(lambda: x11.windows_of(run.pid, "^zant$"),
+                                        "%s: its window" % what)[0]
 
-        def complaint():
-            # A dump is named by the second it was made in: a newer one may replace it.
-            dumps = [(os.stat(path).st_mtime_ns, path) for path in glob.glob(run.path("screen*"))]
-            new = sorted(dump for dump in dumps if dump not in read)
-            if not new:
-                run.press("F12")
+            def verdict(image):
+                rect = wp.page_rect(image.width, image.height, wp.SHAPES["4:3"])
+                return wp.compare_page(image, rect, PAGE)
+
+            shown = x11.settled_screenshot(window, verdict, timeout_s=10.0)
+            check(shown is None, "%s: the window: %s" % (what, shown))
+            # The terminal was asked first; with the window shown, its settings are the
+            # user's again (a Ctrl+C there is a signal, typing echoes).
+            settings = terminal_settings(run.file("tty"))
+            lflag = settings[3]
+            check(lflag & termios.ECHO and lflag & termios.ICANON and lflag & termios.ISIG,
+                  "%s: the terminal stays raw while the window is shown" % what)
+            ends_and_gives_back(run, what, key=lambda: x11.send_keys(window, "a"))
+
+    def test_xterm_of_24_rows_shows_every_text(self):
+        """xterm at 80 x 24: every text and the prompt"""
+        skip_without(g.XTERM)
+
+        # The cells, in the terminal (no pixels asked for), dumped by xterm's
+        # print-immediate.
+        def command(script, columns, rows):
+            return ["-b", "2", "-bg", "black", "-fg", "white",
+                    "-geometry", "%dx%d" % (columns, rows),
+                    "-xrm", "XTerm*printFileImmediate: " +
+                    os.path.join(os.path.dirname(script), "screen"),
+                    "-xrm", "XTerm*printOptsImmediate: 1",
+                    "-xrm", "XTerm.vt100.translations: #override <Key>F12: print-immediate()",
+                    "-e", script]
+
+        what = "xterm at 80 x 24"
+        expected = [row for i, row in enumerate(page.terminal_page(22)) if i != 23]
+        with started(g.Emulator("xterm", "xterm", command), 80, 24,
+                     env={"ZANT_DISPLAY": "terminal"}) as run:
+            read = set()
+            last = ["xterm printed no screen"]
+
+            def complaint():
+                # A dump is named by the second it was made in: a newer one may replace it.
+                dumps = [(os.stat(path).st_mtime_ns, path)
+                         for path in glob.glob(run.path("screen*"))]
+                new = sorted(dump for dump in dumps if dump not in read)
+                if not new:
+                    run.press("F12")
+                    return last[0]
+                read.update(new)
+                with open(new[-1][1], encoding="utf-8", errors="replace") as f:
+                    shown = [line.rstrip() for line in f.read().split("\n")[:24]]
+                last[0] = page.page_difference(shown, expected)
                 return last[0]
-            read.update(new)
-            with open(new[-1][1], encoding="utf-8", errors="replace") as f:
-                shown = [line.rstrip() for line in f.read().split("\n")[:24]]
-            last[0] = terminal.page_difference(shown, expected)
-            return last[0]
 
-        found = terminal.settled(complaint)
-        check(found is None, "%s: %s" % (what, found))
-        ends_and_gives_back(run, what)
-
-    with_run(g.Emulator("xterm", "xterm", command), 80, 24, body,
-             env={"ZANT_DISPLAY": "terminal"})
-
-
-def main():
-    emulators = require()
-    cases = []
-    for emulator in emulators:
-        cases.append(("%s with auto on a desktop: the pixels there, no window" % emulator.name,
-                      lambda e=emulator: pixels_and_no_window(e)))
-    if g.XTERM in emulators:
-        cases.append(("xterm as a VT420 with auto on a desktop: the window",
-                      window_where_the_terminal_has_no_pixels))
-        cases.append(("xterm at 80 x 24: every text and the prompt",
-                      xterm_of_24_rows_shows_every_text))
-    terminal.run_cases(cases)
+            found = waiting.settled(complaint)
+            check(found is None, "%s: %s" % (what, found))
+            ends_and_gives_back(run, what)
 
 
 if __name__ == "__main__":
-    main()
+    cases.main()

@@ -11,16 +11,13 @@ import fcntl
 import os
 import pty
 import select
-import shutil
 import subprocess
-import sys
 import termios
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from support import terminal as t  # noqa: E402
-from support import x11 as x  # noqa: E402
-from support.terminal import check  # noqa: E402
+from support import cases, program, x11
+from support.cases import check
+from support.pty_run import Run
 
 WINDOW_LIBRARIES = ("libSDL2", "zant_window.so")
 # (libgbm and libwayland-egl come with SDL itself and are small; these are the stack.)
@@ -98,7 +95,7 @@ def in_a_terminal(binary, env):
         os.close(master)
 
 
-def loads_no_window_library(start):
+def check_loads_no_window_library(start):
     """A run without a window: `start()` gives (problem, (mapped files, status))."""
     problem, result = start()
     check(problem is None, problem)
@@ -108,59 +105,41 @@ def loads_no_window_library(start):
     check(status == 0, "ended with status %s" % status)
 
 
-def window_loads_sdl_not_opengl(binary):
-    run = x.Run(binary, fake_date=None)
-    try:
-        window = run.window()
-        if window is None and "no window can be opened" in run.stderr():
-            # The X server refused a connection for a moment (seen once under load,
-            # right after the many windows of the window tests): once more.
-            print("note: %s; trying once more" % run.stderr().strip())
-            run.stop()
-            time.sleep(1.0)
-            run = x.Run(binary, fake_date=None)
-            window = run.window()
-        check(window is not None, "no window appeared: " + run.stderr())
-        files = mapped_files(run.pid)
-        missing = [name for name in WINDOW_LIBRARIES if not loaded(files, [name])]
-        check(not missing, "does not load " + ", ".join(missing))
-        gl = loaded(files, GL_LIBRARIES)
-        check(not gl, "loads an OpenGL stack: " + ", ".join(gl))
-        x.close_window(window)
-        status = run.wait(10)
-        check(status == 0, "closing ended with status %s" % status)
-    finally:
-        run.stop()
+class WindowLoading(cases.Case):
+    def test_runs_without_a_window_load_no_window_library(self):
+        """runs without a window load neither SDL nor the window module"""
+        binary = program.ZANT
+        runs = [
+            ("offscreen, redirected", lambda: redirected_offscreen(binary)),
+            ("terminal", lambda: in_a_terminal(
+                binary, dict(os.environ, ZANT_DISPLAY="terminal"))),
+            ("auto without a desktop", lambda: in_a_terminal(
+                binary, without_desktop(dict(os.environ, ZANT_DISPLAY="auto")))),
+            # The window is tried and cannot be had: what it loaded goes again.
+            ("auto with a DISPLAY nobody serves", lambda: in_a_terminal(
+                binary, dict(without_desktop(os.environ), ZANT_DISPLAY="auto",
+                             DISPLAY=":%d" % x11.unused_display_number()))),
+        ]
+        for label, start in runs:
+            with self.subTest(label):
+                check_loads_no_window_library(start)
 
-
-def main():
-    binary = os.environ.get("ZANT_BINARY")
-    if not binary or not os.access(binary, os.X_OK):
-        x.skip("ZANT_BINARY does not name the built program")
-    runs = [
-        ("offscreen, redirected", lambda: redirected_offscreen(binary)),
-        ("terminal", lambda: in_a_terminal(
-            binary, dict(os.environ, ZANT_DISPLAY="terminal"))),
-        ("auto without a desktop", lambda: in_a_terminal(
-            binary, without_desktop(dict(os.environ, ZANT_DISPLAY="auto")))),
-        # The window is tried and cannot be had: what it loaded goes again.
-        ("auto with a DISPLAY nobody serves", lambda: in_a_terminal(
-            binary, dict(without_desktop(os.environ), ZANT_DISPLAY="auto",
-                         DISPLAY=":%d" % x.unused_display_number()))),
-    ]
-    cases = [(label, lambda start=start: loads_no_window_library(start))
-             for label, start in runs]
-    if os.environ.get("DISPLAY") and shutil.which("xdotool") and os.path.exists(
-            os.path.join(os.path.dirname(binary), "zant_window.so")) and \
-            subprocess.run(["xdotool", "getdisplaygeometry"],
-                           capture_output=True).returncode == 0:
-        cases.append(("window: SDL and its module, no OpenGL",
-                      lambda: window_loads_sdl_not_opengl(binary)))
-    else:
-        print("skip window: no X server on DISPLAY, no xdotool, or no window module in this "
-              "build")
-    t.run_cases(cases)
+    def test_window_loads_sdl_not_opengl(self):
+        """window: SDL and its module, no OpenGL"""
+        reason = program.missing_window() or x11.missing()
+        if reason:
+            cases.skip(reason)
+        with Run(program.ZANT, fake_date=None) as run:
+            window = run.wait_for_window()
+            files = mapped_files(run.pid)
+            missing = [name for name in WINDOW_LIBRARIES if not loaded(files, [name])]
+            check(not missing, "does not load " + ", ".join(missing))
+            gl = loaded(files, GL_LIBRARIES)
+            check(not gl, "loads an OpenGL stack: " + ", ".join(gl))
+            x11.close_window(window)
+            status = run.wait(10)
+            check(status == 0, "closing ended with status %s" % status)
 
 
 if __name__ == "__main__":
-    main()
+    cases.main()

@@ -15,21 +15,13 @@ or the terminal's settings changed.
 """
 
 import os
-import shutil
 import signal
 
+from support import cases, page, x11
 from support import graphics as g
-from support import terminal
-from support import x11
-from support.terminal import check
+from support.cases import check
 
-PAGE = terminal.pixel_page(22)
-
-
-def require():
-    # mlterm alone is not enough: the cases without it need xterm or kitty.
-    g.require_terminals((g.XTERM, g.KITTY), tools=("xprop",))
-    return [e for e in (g.XTERM, g.KITTY, g.MLTERM) if e.available()]
+PAGE = page.pixel_page(22)
 
 
 # ---- what a run must show --------------------------------------------------------------
@@ -142,162 +134,135 @@ SIZES = {
 }
 
 
-def with_run(emulator, shape, body, columns_rows=None, **start):
+def started(emulator, shape, columns_rows=None, **start):
+    """zant in the terminal at its first size (SIZES) or `columns_rows`, for a `with`
+    block; `start` as TerminalRun takes it."""
     columns, rows = columns_rows or SIZES[emulator.name][0]
     env = {"ZANT_ASPECT": shape} if shape != "4:3" else {}
     env.update(start.pop("env", {}))
-    run = g.TerminalRun(emulator, columns, rows, env=env, **start)
-    try:
-        run.wait_started()
-        body(run)
-    finally:
-        run.stop()
+    return g.TerminalRun(emulator, columns, rows, env=env, **start).started()
 
 
-def tall_then_resized(emulator):
-    name = emulator.name
-
-    def body(run):
-        first = page_shown(run, "4:3", name + " at 4:3")
-        _, larger, narrow = SIZES[name]
-        x, y, width, height = x11.window_geometry(run.window)
-        screen_w, screen_h = x11.display_size()
-        larger = (min(larger[0], screen_w), min(larger[1], screen_h))
-        check(larger[0] > width or larger[1] > height,
-              "%s: the %dx%d screen has no room for a larger terminal" % (name, screen_w,
-                                                                          screen_h))
-        run.resize(*larger)
-        page_shown(run, "4:3", name + " made larger")
-        run.resize(*narrow)
-        cells_shown(run, name + " made too narrow", narrower_than=640)
-        run.resize(width, height)
-        again = page_shown(run, "4:3", name + " at its first size again")
-        check(again == first, "%s: the page is at %r, first at %r" % (name, again, first))
-        ends_and_gives_back(run, name, resized=True)
-
-    with_run(emulator, "4:3", body)
+EMULATORS = (g.XTERM, g.KITTY, g.MLTERM)
 
 
-def mlterm_resized(emulator):
-    # mlterm now and then keeps a shifted copy of the picture it showed before a resize
-    # instead of the one sent after it (zant's bytes for the new size are right, and
-    # neither a repaint nor a second redraw brings the page back): its resize case is
-    # run once more in a fresh mlterm when it fails that way, and says so.
-    try:
-        tall_then_resized(emulator)
-    except AssertionError as error:
-        print("note mlterm: %s; once more in a fresh mlterm" % error)
-        tall_then_resized(emulator)
+def skip_without(emulator):
+    if not emulator.available():
+        cases.skip("%s is not installed" % emulator.name)
 
 
-def square(emulator):
-    def body(run):
-        page_shown(run, "square", emulator.name + " with square pixels")
-        ends_and_gives_back(run, emulator.name + " with square pixels")
+class TerminalGraphics(cases.Case):
+    @classmethod
+    def missing(cls):
+        # mlterm alone is not enough: the cases without it need xterm or kitty.
+        return g.missing((g.XTERM, g.KITTY), tools=("xprop",))
 
-    with_run(emulator, "square", body)
+    def test_resized(self):
+        """4:3, resized larger, too narrow and back"""
+        for emulator in EMULATORS:
+            name = emulator.name
+            with self.subTest(name):
+                skip_without(emulator)
+                with started(emulator, "4:3") as run:
+                    first = page_shown(run, "4:3", name + " at 4:3")
+                    _, larger, narrow = SIZES[name]
+                    x, y, width, height = x11.window_geometry(run.window)
+                    screen_w, screen_h = x11.display_size()
+                    larger = (min(larger[0], screen_w), min(larger[1], screen_h))
+                    check(larger[0] > width or larger[1] > height,
+                          "%s: the %dx%d screen has no room for a larger terminal" % (
+                              name, screen_w, screen_h))
+                    run.resize(*larger)
+                    page_shown(run, "4:3", name + " made larger")
+                    run.resize(*narrow)
+                    cells_shown(run, name + " made too narrow", narrower_than=640)
+                    run.resize(width, height)
+                    again = page_shown(run, "4:3", name + " at its first size again")
+                    check(again == first, "%s: the page is at %r, first at %r" % (
+                        name, again, first))
+                    ends_and_gives_back(run, name, resized=True)
 
+    def test_square(self):
+        """square pixels"""
+        for emulator in EMULATORS:
+            with self.subTest(emulator.name):
+                skip_without(emulator)
+                with started(emulator, "square") as run:
+                    page_shown(run, "square", emulator.name + " with square pixels")
+                    ends_and_gives_back(run, emulator.name + " with square pixels")
 
-def ended_by_a_signal(emulator):
-    def body(run):
-        page_shown(run, "4:3", emulator.name + " before SIGTERM")
-        # The shell says "Terminated" on the line after the one printed before the run.
-        ends_and_gives_back(run, emulator.name + " after SIGTERM", lines_before=2,
-                            signal_number=signal.SIGTERM)
+    def test_ended_by_a_signal(self):
+        """SIGTERM at the page"""
+        for emulator in EMULATORS:
+            with self.subTest(emulator.name):
+                skip_without(emulator)
+                with started(emulator, "4:3") as run:
+                    page_shown(run, "4:3", emulator.name + " before SIGTERM")
+                    # The shell says "Terminated" on the line after the one printed before
+                    # the run.
+                    ends_and_gives_back(run, emulator.name + " after SIGTERM", lines_before=2,
+                                        signal_number=signal.SIGTERM)
 
-    with_run(emulator, "4:3", body)
+    def test_forced(self):
+        """ZANT_GRAPHICS=kitty in kitty, sixel in xterm: drawn without asking"""
+        # Nothing is asked: the page is drawn at the size the system gives, its black
+        # drawn.
+        for emulator, choice in ((g.KITTY, "kitty"), (g.XTERM, "sixel")):
+            what = "%s with ZANT_GRAPHICS=%s" % (emulator.name, choice)
+            with self.subTest(what):
+                skip_without(emulator)
+                with started(emulator, "4:3", env={"ZANT_GRAPHICS": choice}) as run:
+                    page_shown(run, "4:3", what)
+                    ends_and_gives_back(run, what)
 
+    def test_forced_cells(self):
+        """xterm: ZANT_GRAPHICS=cells"""
+        skip_without(g.XTERM)
+        with started(g.XTERM, "4:3", env={"ZANT_GRAPHICS": "cells"}) as run:
+            cells_shown(run, "xterm with ZANT_GRAPHICS=cells")
+            ends_and_gives_back(run, "xterm with ZANT_GRAPHICS=cells")
 
-def forced(emulator, choice):
-    # Nothing is asked: the page is drawn at the size the system gives, its black drawn.
-    what = "%s with ZANT_GRAPHICS=%s" % (emulator.name, choice)
+    def test_xterm_without_sixel(self):
+        """xterm as a VT420: the cells"""
+        skip_without(g.XTERM)
+        # Debian's xterm is a VT420 unless asked: DA1 lists no sixel.
+        plain = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
+            "-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
+            "-e", script])
+        with started(plain, "4:3") as run:
+            cells_shown(run, "xterm as a VT420")
+            ends_and_gives_back(run, "xterm as a VT420")
 
-    def body(run):
-        page_shown(run, "4:3", what)
-        ends_and_gives_back(run, what)
+    def test_xterm_on_white(self):
+        """xterm on a white background: the black drawn"""
+        skip_without(g.XTERM)
+        # xterm's own colours, black on white: the page's black must be drawn, not left
+        # to the background.
+        white = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
+            "-ti", "vt340", "-b", "2", "-bg", "white", "-fg", "black",
+            "-geometry", "%dx%d" % (columns, rows), "-e", script], sixel_limit=(1000, 1000))
+        with started(white, "4:3") as run:
+            page_shown(run, "4:3", "xterm on white", background="white")
+            run.press("x")
+            check(run.status() == 0, "xterm on white: exit status %s" % run.file("status"))
 
-    with_run(emulator, "4:3", body, env={"ZANT_GRAPHICS": choice})
-
-
-def forced_cells(emulator):
-    def body(run):
-        cells_shown(run, emulator.name + " with ZANT_GRAPHICS=cells")
-        ends_and_gives_back(run, emulator.name + " with ZANT_GRAPHICS=cells")
-
-    with_run(emulator, "4:3", body, env={"ZANT_GRAPHICS": "cells"})
-
-
-def xterm_on_white():
-    # xterm's own colours, black on white: the page's black must be drawn, not left to
-    # the background.
-    white = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
-        "-ti", "vt340", "-b", "2", "-bg", "white", "-fg", "black",
-        "-geometry", "%dx%d" % (columns, rows), "-e", script], sixel_limit=(1000, 1000))
-
-    def body(run):
-        page_shown(run, "4:3", "xterm on white", background="white")
-        run.press("x")
-        check(run.status() == 0, "xterm on white: exit status %s" % run.file("status"))
-
-    with_run(white, "4:3", body)
-
-
-def xterm_without_sixel():
-    # Debian's xterm is a VT420 unless asked: DA1 lists no sixel.
-    plain = g.Emulator("xterm", "xterm", lambda script, columns, rows: [
-        "-b", "2", "-bg", "black", "-fg", "white", "-geometry", "%dx%d" % (columns, rows),
-        "-e", script])
-
-    def body(run):
-        cells_shown(run, "xterm as a VT420")
-        ends_and_gives_back(run, "xterm as a VT420")
-
-    with_run(plain, "4:3", body)
-
-
-def through_tmux(passthrough):
-    """xterm as a VT340 running tmux, the program in its one pane, at the top left."""
-    what = "tmux with allow-passthrough %s" % ("on" if passthrough else "off")
-    config = "set -g allow-passthrough %s\nset -g escape-time 0\n" % (
-        "on" if passthrough else "off")
-
-    def body(run):
-        if passthrough:
-            page_shown(run, "4:3", "xterm, " + what)
-        else:
-            cells_shown(run, "xterm, " + what)
-        # tmux writes a line of its own when its session ends.
-        ends_and_gives_back(run, what, lines_before=2)
-
-    with_run(g.XTERM, "4:3", body, tmux_config=config)
-
-
-def main():
-    emulators = require()
-    for missing in {g.XTERM, g.KITTY, g.MLTERM} - set(emulators):
-        print("skip %s: not installed" % missing.name)
-    cases = []
-    for emulator in emulators:
-        resized = mlterm_resized if emulator is g.MLTERM else tall_then_resized
-        cases.append(("%s: 4:3, resized larger, too narrow and back" % emulator.name,
-                      lambda e=emulator, resized=resized: resized(e)))
-        cases.append(("%s: square pixels" % emulator.name, lambda e=emulator: square(e)))
-        cases.append(("%s: SIGTERM at the page" % emulator.name,
-                      lambda e=emulator: ended_by_a_signal(e)))
-    if g.KITTY in emulators:
-        cases.append(("kitty: ZANT_GRAPHICS=kitty", lambda: forced(g.KITTY, "kitty")))
-    if g.XTERM in emulators:
-        cases.append(("xterm: ZANT_GRAPHICS=cells", lambda: forced_cells(g.XTERM)))
-        cases.append(("xterm: ZANT_GRAPHICS=sixel", lambda: forced(g.XTERM, "sixel")))
-        cases.append(("xterm as a VT420: the cells", xterm_without_sixel))
-        cases.append(("xterm on a white background: the black drawn", xterm_on_white))
-        if shutil.which("tmux"):
-            cases.append(("xterm, tmux with allow-passthrough on: sixel through it",
-                          lambda: through_tmux(True)))
-            cases.append(("xterm, tmux with allow-passthrough off: the cells",
-                          lambda: through_tmux(False)))
-    terminal.run_cases(cases)
+    def test_through_tmux(self):
+        """xterm, tmux with allow-passthrough on: sixel through it; off: the cells"""
+        skip_without(g.XTERM)
+        cases.skip_without("tmux")
+        # xterm as a VT340 running tmux, the program in its one pane, at the top left.
+        for passthrough in (True, False):
+            what = "tmux with allow-passthrough %s" % ("on" if passthrough else "off")
+            config = "set -g allow-passthrough %s\nset -g escape-time 0\n" % (
+                "on" if passthrough else "off")
+            with self.subTest(what), started(g.XTERM, "4:3", tmux_config=config) as run:
+                if passthrough:
+                    page_shown(run, "4:3", "xterm, " + what)
+                else:
+                    cells_shown(run, "xterm, " + what)
+                # tmux writes a line of its own when its session ends.
+                ends_and_gives_back(run, what, lines_before=2)
 
 
 if __name__ == "__main__":
-    main()
+    cases.main()

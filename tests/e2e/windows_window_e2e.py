@@ -2,107 +2,141 @@
 first size and shape, keys that end the run and keys that are dropped, Alt+Enter, and
 closing the window.
 
-wine draws the window into an X window of the same name, which the test screenshots
-and sends keys to. A wrong window fails here when it scales other than nearest
-neighbour, stretches the page out of its shape, picks another first size, inverts or
-shifts a pixel, lets a key the PC drops end the run, ends the run on Alt+Enter, or
-takes the closed window for anything but a normal end (status 0).
+wine draws the window into an X window of the same name, which names zant.exe's process
+as its own; the test screenshots it and sends keys to it. A wrong window fails here when
+it scales other than nearest neighbour, stretches the page out of its shape, picks
+another first size, inverts or shifts a pixel, lets a key the PC drops end the run, ends
+the run on Alt+Enter, or takes the closed window for anything but a normal end (status
+0).
 """
 
-import os
-import subprocess
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from support import terminal as t  # noqa: E402
-from support import wine as w  # noqa: E402
-from support import x11 as x  # noqa: E402
-
-w.require("xdotool", "xwd", "xwininfo")
-if not os.environ.get("DISPLAY"):
-    x.skip("DISPLAY is not set: no X server to open windows on")
-if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-    x.skip("the X server on " + os.environ["DISPLAY"] + " does not answer")
+from support import cases, window_page as wp, wine, x11
+from support.cases import check
+from support.pty_run import Started
+from support.waiting import poll_until, wait_until
 
 
 def start(extra=None, display="window"):
     """zant.exe started from a terminal of its own (a pseudo-terminal as its standard
     handles), as a person starts it, with its window on $DISPLAY."""
-    return x.Started(w.command(), w.environment(display, extra), errors_on_terminal=True)
+    return Started(wine.command(), wine.environment(display, extra), errors_on_terminal=True)
 
 
-def page_check(shape, rect_of):
-    pages = w.pixel_pages()
+def page_check(shape):
+    pages = wine.pixel_pages()
 
-    def check(image):
-        complaints = [x.compare_page(image, rect_of(image), page) for page in pages]
+    def verdict(image):
+        rect = wp.page_rect(image.width, image.height, shape)
+        complaints = [wp.compare_page(image, rect, page) for page in pages]
         return None if None in complaints else complaints[0]
-    return check
+    return verdict
 
 
-def showing_the_page(shape, extra=None, then=None, display="window"):
-    """Starts a run, checks its first window and the page in it, then calls `then`."""
-    shape = x.SHAPES[shape]
-    run = start(dict(extra or {}), display)
-    try:
-        window = run.window(timeout_s=30.0, by_pid=False)
-        t.check(window is not None, "no window named zant appeared")
-        desktop_w, desktop_h = x.display_size()
-        expected = x.first_window_size(desktop_w, desktop_h, shape)
+def whole_page_check(shape):
+    pages = wine.pixel_pages()
 
-        def rect_of(image):
-            return x.page_rect(image.width, image.height, shape)
-
-        def size():
-            geometry = x.window_geometry(window)
-            return geometry[2:] if geometry else None
-
-        t.wait_until(lambda: size() == expected, lambda: "the first window to be %s; it is %s"
-                     % (expected, size()), 10.0, 0.05)
-        complaint = x.settled_screenshot(window, page_check(shape, rect_of), timeout_s=15)
-        t.check(complaint is None, complaint)
-        if then is not None:
-            then(run, window, shape)
-    finally:
-        run.stop()
+    def verdict(image):
+        rect = wp.whole_page_rect(image.width, image.height, shape)
+        complaints = [wp.compare_page(image, rect, page) for page in pages]
+        if None not in complaints:
+            return "the page at %s: %s" % (rect, complaints[0])
+        stray = image.dark_outside(rect)
+        return None if stray is None else "pixel %s outside the page at %s is lit" % (stray,
+                                                                                     rect)
+    return verdict
 
 
-def dropped_keys_then_a_key_ends_it(run, window, shape):
-    # Keys the PC's keyboard service drops or that give no keystroke at all.
-    x.send_keys(window, "ctrl+Up", "ctrl+Down", "Shift_L", "KP_Begin")
-    t.check(run.wait(2.0) is None, "a dropped key ended the run")
-    x.send_keys(window, "alt+Return")
-    t.wait_until(lambda: x.window_geometry(window)[2:] == x.display_size(),
-                 lambda: "Alt+Enter to make the window the screen; it is %s"
-                 % (x.window_geometry(window)[2:],), 10.0, 0.05)
-    complaint = x.settled_screenshot(
-        window, page_check(shape, lambda image: x.page_rect(image.width, image.height, shape)))
-    t.check(complaint is None, "full screen: %s" % complaint)
-    t.check(run.wait(1.0) is None, "Alt+Enter ended the run")
-    x.send_keys(window, "x")
-    status = run.wait(20)
-    t.check(status == 0, "after a key: exit status %s" % status)
+def size_of(window):
+    geometry = x11.window_geometry(window)
+    return geometry[2:] if geometry else None
 
 
-def closing_ends_it(run, window, shape):
-    x.close_window(window)
-    status = run.wait(20)
-    t.check(status == 0, "after closing the window: exit status %s" % status)
+def toggle_full_screen(run, window, size, what):
+    """Alt+Enter, and the window's new size once it has it: the run took every key sent
+    before it, and must still be going."""
+    x11.send_keys(window, "alt+Return")
+    poll_until(lambda: run.process.poll() is not None or size_of(window) == size, 10.0, 0.05)
+    check(run.process.poll() is None, "%s ended the run (status %s)" % (what,
+                                                                         run.process.poll()))
+    wait_until(lambda: size_of(window) == size, lambda: "Alt+Enter to make the window %s; "
+               "it is %s" % (size, size_of(window)), 10.0, 0.05)
 
 
-def ctrl_c_is_a_key(run, window, shape):
-    x.send_keys(window, "ctrl+c")
-    status = run.wait(20)
-    t.check(status == 0, "after Ctrl+C: exit status %s" % status)
+class WindowsWindow(wine.Case):
+    tools = ("xdotool", "xwd", "xwininfo")
+
+    @classmethod
+    def missing(cls):
+        return super().missing() or x11.missing()
+
+    def showing_the_page(self, shape_name, extra=None, display="window"):
+        """Starts a run, checks its first window and the page in it; returns the run,
+        its window and the window's first size, the run ended when the case ends."""
+        shape = wp.SHAPES[shape_name]
+        run = start(dict(extra or {}), display)
+        self.addCleanup(run.stop)
+        window = run.window(timeout_s=30.0)
+        check(window is not None, "no window of zant.exe appeared")
+        expected = wp.first_window_size(*x11.display_size(), shape)
+        wait_until(lambda: size_of(window) == expected, lambda: "the first window to be %s; "
+                   "it is %s" % (expected, size_of(window)), 10.0, 0.05)
+        complaint = x11.settled_screenshot(window, page_check(shape), timeout_s=15)
+        check(complaint is None, complaint)
+        return run, window, expected
+
+    def test_dropped_keys_then_a_key_ends_it(self):
+        """the 4:3 page pixel for pixel; dropped keys, Alt+Enter, then a key ends it"""
+        run, window, first = self.showing_the_page("4:3")
+        # Keys the PC's keyboard service drops or that give no keystroke at all; they are
+        # taken in the order they were sent, so once the Alt+Enter sent after them has
+        # made the window the screen, the run has taken them all.
+        x11.send_keys(window, "ctrl+Up", "ctrl+Down", "Shift_L", "KP_Begin")
+        toggle_full_screen(run, window, tuple(x11.display_size()), "a dropped key")
+        complaint = x11.settled_screenshot(window, page_check(wp.SHAPES["4:3"]))
+        check(complaint is None, "full screen: %s" % complaint)
+        toggle_full_screen(run, window, first, "Alt+Enter")
+        x11.send_keys(window, "x")
+        status = run.wait(20)
+        check(status == 0, "after a key: exit status %s" % status)
+
+    def test_closing_ends_it(self):
+        """ZANT_ASPECT=square: the square page; closing the window is status 0"""
+        run, window, _ = self.showing_the_page("square", {"ZANT_ASPECT": "square"})
+        x11.close_window(window)
+        status = run.wait(20)
+        check(status == 0, "after closing the window: exit status %s" % status)
+
+    def test_icon(self):
+        """the window carries the program's icon, drawn legibly at the large and small size"""
+        cases.skip_without("xprop")
+        run, window, _ = self.showing_the_page("4:3")
+        # wine gives its X window the window class's icons, large and small.
+        icons = wait_until(lambda: x11.window_icons(window), "the window's icon (_NET_WM_ICON)")
+        for size in (16, 32):
+            check((size, size) in icons, "no %d-pixel icon among %s" % (size, sorted(icons)))
+            complaint = wp.icon_reads_as_the_page(size, icons[(size, size)])
+            check(complaint is None, "the %d-pixel icon: %s" % (size, complaint))
+        x11.send_keys(window, "x")
+        check(run.wait(20) == 0, "a key should end the run with status 0")
+
+    def test_whole_scaling(self):
+        """ZANT_SCALE=whole: full screen, the largest whole multiple, centred, black around"""
+        run, window, first = self.showing_the_page("4:3", {"ZANT_SCALE": "whole"})
+        toggle_full_screen(run, window, tuple(x11.display_size()), "Alt+Enter")
+        complaint = x11.settled_screenshot(window, whole_page_check(wp.SHAPES["4:3"]))
+        check(complaint is None, "full screen: %s" % complaint)
+        x11.send_keys(window, "x")
+        check(run.wait(20) == 0, "a key should end the run with status 0")
+
+    def test_auto_in_a_console_of_its_own(self):
+        """auto in a console of its own opens the window; Ctrl+C there is a key, status 0"""
+        # Under wine a console on a terminal has zant as its only process, as a console
+        # made by a double click has: auto gives it up for the window.
+        run, window, _ = self.showing_the_page("4:3", display=None)
+        x11.send_keys(window, "ctrl+c")
+        status = run.wait(20)
+        check(status == 0, "after Ctrl+C: exit status %s" % status)
 
 
-t.run_cases([
-    ("the 4:3 page pixel for pixel; dropped keys, Alt+Enter, then a key ends it",
-     lambda: showing_the_page("4:3", then=dropped_keys_then_a_key_ends_it)),
-    ("ZANT_ASPECT=square: the square page; closing the window is status 0",
-     lambda: showing_the_page("square", {"ZANT_ASPECT": "square"}, then=closing_ends_it)),
-    # Under wine a console on a terminal has zant as its only process, as a console made
-    # by a double click has: auto gives it up for the window.
-    ("auto in a console of its own opens the window; Ctrl+C there is a key, status 0",
-     lambda: showing_the_page("4:3", then=ctrl_c_is_a_key, display=None)),
-])
+if __name__ == "__main__":
+    cases.main()

@@ -32,6 +32,7 @@ InputByte FakePlatform::read_standard_input_byte() {
                      DeviceError::general_failure};
   }
   if (input_error) return InputByte{InputByte::Kind::error, 0, *input_error};
+  if (input_stays_open) ++reads_past_open_input;
   return InputByte{};
 }
 

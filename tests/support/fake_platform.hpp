@@ -34,6 +34,10 @@ class FakePlatform final : public NullPlatform {
   std::string redirected_input;
   // Reading past the input gives this failure instead of its end, when set.
   std::optional<DeviceError> input_error;
+  // The input is a pipe whose writer keeps it open: past its bytes a read would wait for
+  // more. Such a read is counted (reads_past_open_input) and answered with the end, so
+  // that the run ends.
+  bool input_stays_open = false;
   // Writes to the standard output fail with this, when set: at once, or once the output
   // has taken `output_room` bytes (a write that does not fit takes what fits).
   std::optional<DeviceError> output_error;
@@ -68,9 +72,12 @@ class FakePlatform final : public NullPlatform {
   int date_reads = 0;
   int polls = 0;
   int key_prompt_waits = 0;
+  int reads_past_open_input = 0;
   std::optional<TextPosition> display_cursor;
 
   Platform platform() { return Platform{*this, *this, *this}; }
+  // How many bytes of the redirected input were read.
+  std::size_t input_bytes_read() const { return input_offset_; }
   // The console row r (1 to 25) with trailing blanks cut.
   std::string console_row(int row) const;
   void type(std::uint8_t character, std::uint8_t scan) { keystrokes.push_back({character, scan}); }

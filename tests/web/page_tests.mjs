@@ -151,21 +151,27 @@ const groups = {
     const dir = pageDir();
     const server = await servePage(dir);
     try {
+      // The first two sizes have viewport pixels whose centres lie on the edge between two
+      // page pixels (at 933 x 700, row 3 and column 466), and a canvas as large as the
+      // page. The last two show the page at a whole multiple of its width, 2 and 3 times,
+      // where the canvas holds one pixel a page column and the browser widens each.
       const cases = [
         { query: '', square: false, viewport: { width: 1000, height: 700 } },
         { query: '?aspect=square', square: true, viewport: { width: 1100, height: 500 } },
+        { query: '', square: false, viewport: { width: 1280, height: 960 } },
+        { query: '?aspect=square&scale=whole', square: true, whole: true,
+          viewport: { width: 2000, height: 700 } },
       ];
       for (const date of kDates) {
         const expected = nativePage(date);
-        for (const { query, square, viewport } of cases) {
+        for (const { query, square, whole = false, viewport } of cases) {
           const page = await openPage(browser, server.url + query, { date, viewport });
           const shot = await page.screenshot();
-          const difference = compareShot(shot, expected, square);
-          if (difference) fail(`${date}${query}: ${difference}`);
-          // Both sizes have viewport pixels whose centres lie on the edge between two
-          // page pixels (at 933 x 700, row 3 and column 466).
-          const off = compareEveryPixel(shot, expected, square);
-          if (off) fail(`${date}${query}, every pixel: ${off}`);
+          const at = `${date}${query} at ${viewport.width} x ${viewport.height}`;
+          const difference = compareShot(shot, expected, square, whole);
+          if (difference) fail(`${at}: ${difference}`);
+          const off = compareEveryPixel(shot, expected, square, whole);
+          if (off) fail(`${at}, every pixel: ${off}`);
           await page.close();
         }
       }

@@ -33,6 +33,20 @@ void fill(const PixelCanvas& canvas, PixelRect area, std::uint32_t value) {
   }
 }
 
+// The eight pixels that each byte of a page line stands for, leftmost first.
+using EightPixels = std::array<std::uint32_t, 8>;
+
+std::array<EightPixels, 256> eight_pixels_of_bytes(PagePixels colours) {
+  std::array<EightPixels, 256> table{};
+  for (std::size_t eight = 0; eight < table.size(); ++eight) {
+    for (int bit = 0; bit < 8; ++bit) {
+      table[eight][static_cast<std::size_t>(7 - bit)] =
+          ((eight >> bit) & 1U) != 0 ? colours.white : colours.black;
+    }
+  }
+  return table;
+}
+
 // `inside` is the part of `page` on the canvas; the page's scale is that of all of it.
 template <int kBytes>
 void paint(const Raster& raster, PixelRect page, PixelRect inside, PagePixels colours,
@@ -46,10 +60,16 @@ void paint(const Raster& raster, PixelRect page, PixelRect inside, PagePixels co
                colours.black);
   if (inside.width_px <= 0 || inside.height_px <= 0) return;
 
-  std::vector<std::size_t> source_x(static_cast<std::size_t>(inside.width_px));
-  for (int x = 0; x < inside.width_px; ++x) {
-    source_x[static_cast<std::size_t>(x)] = static_cast<std::size_t>(
-        page_pixel_under_centre(inside.x_px - page.x_px + x, page.width_px, kScreenWidthPx));
+  const std::array<EightPixels, 256> eight_pixels = eight_pixels_of_bytes(colours);
+  // A page shown whole at its own width in pixels of four bytes, the browser's canvas
+  // (which the browser widens), is written straight from the table; every other one
+  // through a line of the page's pixels, sampled under each canvas pixel's centre.
+  const bool one_to_one =
+      kBytes == sizeof(std::uint32_t) && page.width_px == kScreenWidthPx && inside == page;
+  std::vector<std::size_t> source_x(one_to_one ? 0 : static_cast<std::size_t>(inside.width_px));
+  for (std::size_t x = 0; x < source_x.size(); ++x) {
+    source_x[x] = static_cast<std::size_t>(page_pixel_under_centre(
+        inside.x_px - page.x_px + static_cast<int>(x), page.width_px, kScreenWidthPx));
   }
   std::array<std::uint32_t, kScreenWidthPx> line{};
   const auto line_bytes = static_cast<std::size_t>(inside.width_px) * kBytes;
@@ -62,14 +82,21 @@ void paint(const Raster& raster, PixelRect page, PixelRect inside, PagePixels co
       std::memcpy(out, previous, line_bytes);
       continue;
     }
-    std::size_t at = 0;
-    for (const std::uint8_t eight : raster.row(source_y)) {
-      for (int bit = 7; bit >= 0; --bit) {
-        line[at++] = ((eight >> bit) & 1U) != 0 ? colours.white : colours.black;
+    if (one_to_one) {
+      for (const std::uint8_t eight : raster.row(source_y)) {
+        std::memcpy(out, eight_pixels[eight].data(), sizeof(EightPixels));
+        out += sizeof(EightPixels);
       }
-    }
-    for (std::size_t x = 0; x < source_x.size(); ++x) {
-      store<kBytes>(out + x * kBytes, line[source_x[x]]);
+      out -= line_bytes;
+    } else {
+      std::uint32_t* at = line.data();
+      for (const std::uint8_t eight : raster.row(source_y)) {
+        std::copy(eight_pixels[eight].begin(), eight_pixels[eight].end(), at);
+        at += eight_pixels[eight].size();
+      }
+      for (std::size_t x = 0; x < source_x.size(); ++x) {
+        store<kBytes>(out + x * kBytes, line[source_x[x]]);
+      }
     }
     previous = out;
     previous_source_y = source_y;

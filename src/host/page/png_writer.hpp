@@ -1,6 +1,7 @@
 // A PNG encoder for the page: grey, one bit a pixel, 1 white and 0 black, which is the
 // raster's own layout; and grey with opacity, for icons made from it. Compressed with
-// zlib; no PNG library needed.
+// zlib; no PNG library needed. Every encoder gives no file (an empty one) when zlib
+// cannot be had.
 //
 // Implements [x] packed rows -> PNG file bytes [ ] writing files (snapshot_display)
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "pc/raster.hpp"
@@ -29,6 +31,10 @@ std::vector<std::uint8_t> encode_two_colour_png(int width_px, int height_px, std
 // after the other: for icons. Empty when the sizes do not fit the bytes.
 std::vector<std::uint8_t> encode_grey_alpha_png(int width_px, int height_px,
                                                 std::span<const std::uint8_t> pixels);
+
+// Why an encoder above gave no file, in a few words: that zlib cannot be had (in a build
+// that opens it at the first PNG), else that the compressor failed.
+std::string png_encoder_failure();
 
 // The raster as a 640 x 200 PNG file.
 std::vector<std::uint8_t> encode_png(const Raster& raster);

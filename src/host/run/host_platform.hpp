@@ -6,12 +6,14 @@
 // Implements [x] Platform of a run (wrapping) [ ] devices (each host opens its own)
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/run/console_transcript.hpp"
+#include "host/run/console_view.hpp"
 #include "host/run/options.hpp"
 #include "host/run/snapshot_display.hpp"
 #include "platform/platform.hpp"
@@ -83,21 +85,29 @@ class HostPlatform {
   ~HostPlatform() = default;
 
   // The back end's, the operating system through the console transcript and the display
-  // through the snapshot where there are these.
+  // through the snapshot where there are these (and the operating system through the
+  // snapshot's recording of the dates).
   Platform platform();
+  // The program, to be run again on other devices: a snapshot of a run whose standard
+  // output was redirected is the page of a second run on a console (console_view.hpp).
+  using RunAgain = std::function<int(Platform& platform)>;
+
   // Called once the run is over, with its exit status: writes what the options asked
   // for (the snapshot) and returns the devices' notes, the back end's about the run and a
   // one-line complaint for each thing that could not be done. A snapshot not written
-  // makes a status of 0 kExitSnapshotNotWritten; any other status stays.
-  RunEnd finish(int run_status);
+  // makes a status of 0 kExitSnapshotNotWritten; any other status stays. Without
+  // `run_again` the snapshot is the last page shown, whatever standard output was.
+  RunEnd finish(int run_status, const RunAgain& run_again = {});
 
  private:
   std::unique_ptr<HostSession> session_;
   std::unique_ptr<HostBackEnd> back_end_;
   // The back end's operating system writing its transcript, where it has one.
   std::optional<TranscribingOperatingSystem> transcribing_;
-  // The back end's display, when the options ask for a snapshot.
+  // The back end's display, when the options ask for a snapshot, and the run's
+  // operating system keeping the dates for a second run on a console.
   std::optional<SnapshotDisplay> snapshot_;
+  std::optional<RecordingOperatingSystem> recording_;
   std::vector<std::string> notes_;
 };
 

@@ -175,7 +175,9 @@ std::string usage_text() {
          help_entry("ZANT_SCALE", "how a window scales it: " + names_of(kScalings) +
                                       " (default fit: as large as it fits; whole: the "
                                       "largest whole multiple, black around)") +
-         help_entry("ZANT_SNAPSHOT", "a file to write the last page to, as a 640 x 200 PNG") +
+         help_entry("ZANT_SNAPSHOT",
+                    "a file to write the page to at the end, as a 640 x 200 PNG: the page "
+                    "with its texts, as a console shows it, even when they are redirected") +
          help_entry("NO87", "shown before the page when set and not blank") +
          "\n"
          "With standard input redirected its bytes are the keys, and its end ends the\n"

@@ -20,7 +20,7 @@ Failure failure(const std::string& path, int error_number) {
 Result<void> write_png_file(const std::string& path, const Raster& raster) {
   const std::vector<std::uint8_t> bytes = encode_png(raster);
   if (bytes.empty())
-    return Failure{"cannot write the snapshot " + path + ": the PNG encoder failed"};
+    return Failure{"cannot write the snapshot " + path + ": " + png_encoder_failure()};
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return failure(path, errno);
   errno = 0;
@@ -38,16 +38,38 @@ Result<void> write_png_file(const std::string& path, const Raster& raster) {
 SnapshotDisplay::SnapshotDisplay(VideoService& shown_on, std::string path)
     : ForwardingVideoService(shown_on), path_(std::move(path)) {}
 
+VideoState SnapshotDisplay::video_state() {
+  const VideoState state = inner().video_state();
+  if (!state_kept_) facts_.state = state;
+  state_kept_ = true;
+  return state;
+}
+
+DisplayKind SnapshotDisplay::display_kind() {
+  const DisplayKind kind = inner().display_kind();
+  if (!kind_kept_) facts_.kind = kind;
+  kind_kept_ = true;
+  return kind;
+}
+
+std::uint8_t SnapshotDisplay::equipment_byte() {
+  const std::uint8_t value = inner().equipment_byte();
+  if (!equipment_kept_) facts_.equipment_byte = value;
+  equipment_kept_ = true;
+  return value;
+}
+
 void SnapshotDisplay::show(const Raster& raster) {
   inner().show(raster);
   last_shown_ = raster;
 }
 
-Result<void> SnapshotDisplay::write_snapshot() const {
-  if (!last_shown_) {
+Result<void> SnapshotDisplay::write_snapshot(const std::optional<Raster>& page) const {
+  const std::optional<Raster>& written = page ? page : last_shown_;
+  if (!written) {
     return Failure{"no graphics page was shown, so no snapshot was written to " + path_};
   }
-  return write_png_file(path_, *last_shown_);
+  return write_png_file(path_, *written);
 }
 
 }  // namespace zant::host

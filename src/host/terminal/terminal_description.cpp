@@ -3,20 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "host/terminal/terminfo_library.hpp"
 #include "host/vt/control_sequence.hpp"
-
-// The terminal database's reading functions. term.h declares them too, but also defines
-// macros (lines, columns, ...) that would clash with ordinary names; these declarations
-// are all this file needs.
-extern "C" {
-struct term;
-int setupterm(const char* name, int fd, int* error);
-struct term* set_curterm(struct term* terminal);
-int del_curterm(struct term* terminal);
-char* tigetstr(const char* name);
-int tigetflag(const char* name);
-char* tiparm(const char* format, ...);
-}
 
 namespace zant::host {
 
@@ -26,8 +14,8 @@ namespace {
 // first the database has.
 constexpr std::array<const char*, 3> kStandIns{"xterm-256color", "xterm", "vt100"};
 
-std::string string_capability(const char* name) {
-  const char* value = tigetstr(name);
+std::string string_capability(const TerminfoFunctions& terminfo, const char* name) {
+  const char* value = terminfo.tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return without_padding(value);
 }
@@ -87,16 +75,18 @@ std::size_t utf8_character_length(std::string_view text, char32_t& code) {
 // The loaded description, freed on every way out.
 class LoadedTerminal {
  public:
+  explicit LoadedTerminal(const TerminfoFunctions& terminfo) : terminfo_(terminfo) {}
   bool load(const char* type, int fd) {
     int error = 0;
-    loaded_ = setupterm(type, fd, &error) == 0;
+    loaded_ = terminfo_.setupterm(type, fd, &error) == 0;
     return loaded_;
   }
   ~LoadedTerminal() {
-    if (loaded_) (void)del_curterm(set_curterm(nullptr));
+    if (loaded_) (void)terminfo_.del_curterm(terminfo_.set_curterm(nullptr));
   }
 
  private:
+  const TerminfoFunctions& terminfo_;
   bool loaded_ = false;
 };
 
@@ -155,8 +145,11 @@ Result<TerminalDescription> TerminalDescription::load(const std::optional<std::s
                                                       int fd) {
   if (!type || type->empty()) return Failure{"TERM is not set"};
   if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
+  const Result<TerminfoFunctions>& library = terminfo_functions();
+  if (!library.ok()) return Failure{library.reason()};
+  const TerminfoFunctions& terminfo = library.value();
   TerminalDescription d;
-  LoadedTerminal loaded;
+  LoadedTerminal loaded(terminfo);
   if (loaded.load(type->c_str(), fd)) {
     d.type_ = *type;
   } else {
@@ -172,18 +165,18 @@ Result<TerminalDescription> TerminalDescription::load(const std::optional<std::s
                      "' is not known, nor any of the xterm family"};
     }
   }
-  d.smcup_ = string_capability("smcup");
-  d.rmcup_ = string_capability("rmcup");
-  d.clear_ = string_capability("clear");
-  d.civis_ = string_capability("civis");
-  d.cnorm_ = string_capability("cnorm");
-  d.smacs_ = string_capability("smacs");
-  d.rmacs_ = string_capability("rmacs");
-  d.enacs_ = string_capability("enacs");
-  d.cup_ = string_capability("cup");
-  const std::string acsc = string_capability("acsc");
+  d.smcup_ = string_capability(terminfo, "smcup");
+  d.rmcup_ = string_capability(terminfo, "rmcup");
+  d.clear_ = string_capability(terminfo, "clear");
+  d.civis_ = string_capability(terminfo, "civis");
+  d.cnorm_ = string_capability(terminfo, "cnorm");
+  d.smacs_ = string_capability(terminfo, "smacs");
+  d.rmacs_ = string_capability(terminfo, "rmacs");
+  d.enacs_ = string_capability(terminfo, "enacs");
+  d.cup_ = string_capability(terminfo, "cup");
+  const std::string acsc = string_capability(terminfo, "acsc");
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) d.acs_[acsc[i]] = acsc[i + 1];
-  d.last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  d.last_cell_scrolls_ = terminfo.tigetflag("am") > 0 && terminfo.tigetflag("xenl") <= 0;
   if (d.cup_.empty()) {
     return Failure{"the terminal type '" + visible_text(d.type_) + "' cannot move its cursor"};
   }
@@ -208,7 +201,8 @@ std::string TerminalDescription::move_to(int row, int column) const {
   if (cup_ == "\x1b[%i%p1%d;%p2%dH") {
     return cursor_to(row, column);
   }
-  const char* expanded = tiparm(cup_.c_str(), row, column);
+  // A description was loaded, so the library's functions are there.
+  const char* expanded = terminfo_functions().value().tiparm(cup_.c_str(), row, column);
   return expanded != nullptr ? without_padding(expanded) : std::string();
 }
 

@@ -32,13 +32,19 @@ ZANT_PAGE_IMPORT(today) std::int32_t page_today();
 // bytes, copied to `out`.
 ZANT_PAGE_IMPORT(setting_length) std::int32_t page_setting_length(std::int32_t which);
 ZANT_PAGE_IMPORT(setting_copy) void page_setting_copy(std::int32_t which, char* out);
-// The canvas's size in device pixels.
-ZANT_PAGE_IMPORT(canvas_width) std::int32_t page_canvas_width();
-ZANT_PAGE_IMPORT(canvas_height) std::int32_t page_canvas_height();
-// Puts RGBA pixels (width x height, four bytes each) on the canvas.
+// The size of the page's screen (the browser's viewport) in device pixels. What is not
+// covered by the canvas is black.
+ZANT_PAGE_IMPORT(screen_width) std::int32_t page_screen_width();
+ZANT_PAGE_IMPORT(screen_height) std::int32_t page_screen_height();
+// Puts RGBA pixels (width x height, four bytes each) on the canvas and shows the canvas
+// as the rectangle `shown` of the screen, in device pixels: as tall as the pixels, and
+// a whole multiple of their width wide, each pixel shown as that many screen pixels
+// side by side.
 ZANT_PAGE_IMPORT(put_pixels)
-void page_put_pixels(const std::uint8_t* rgba, std::int32_t width_px, std::int32_t height_px);
-// Makes the whole canvas black: a screen with no pixel set.
+void page_put_pixels(const std::uint8_t* rgba, std::int32_t width_px, std::int32_t height_px,
+                     std::int32_t shown_x_px, std::int32_t shown_y_px, std::int32_t shown_width_px,
+                     std::int32_t shown_height_px);
+// Makes the whole screen black: a screen with no pixel set.
 ZANT_PAGE_IMPORT(clear_canvas) void page_clear_canvas();
 // The texts the screen shows, laid out for reading (page_text.hpp), as UTF-8.
 ZANT_PAGE_IMPORT(put_text) void page_put_text(const char* text, std::int32_t length);

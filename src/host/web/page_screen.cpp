@@ -19,6 +19,16 @@ bool is_blank(const Raster& raster) {
   const auto bytes = raster.bytes();
   return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
+
+// The width of the canvas that shows the page `shown_width_px` screen pixels wide. At a
+// whole multiple of the page's width the canvas holds one pixel a page column, and the
+// browser widens each that many times (image-rendering: pixelated), which gives every
+// screen pixel the page pixel under its centre, as the painter would, from a fraction of
+// the pixels to paint and to put. At any other width the browser's scaling would break
+// ties between two page columns its own way, so the canvas is the shown width, unscaled.
+int canvas_width_px(int shown_width_px) {
+  return shown_width_px % kScreenWidthPx == 0 ? kScreenWidthPx : shown_width_px;
+}
 }  // namespace
 
 void PageScreen::enter_text_mode() {
@@ -40,10 +50,9 @@ void PageScreen::set_raster(const Raster& raster) {
 }
 
 void PageScreen::present() {
-  const int width_px = page_canvas_width();
-  const int height_px = page_canvas_height();
-  if (width_px <= 0 || height_px <= 0) return;
-  if (!changed_ && width_px == painted_width_px_ && height_px == painted_height_px_) return;
+  const PixelSize screen{page_screen_width(), page_screen_height()};
+  if (screen.width_px <= 0 || screen.height_px <= 0) return;
+  if (!changed_ && screen == painted_screen_) return;
   Raster shown{};
   if (graphics_) {
     shown = raster_;
@@ -54,29 +63,33 @@ void PageScreen::present() {
   if (blank) {
     page_clear_canvas();
   } else {
-    paint(shown, width_px, height_px);
+    paint(shown, screen);
   }
   if (changed_) {
     const std::string text = blank ? std::string() : page_text_layout(read_cells(shown));
     page_put_text(text.data(), static_cast<std::int32_t>(text.size()));
   }
   changed_ = false;
-  painted_width_px_ = width_px;
-  painted_height_px_ = height_px;
+  painted_screen_ = screen;
 }
 
-// Every canvas pixel is painted, so the buffer needs no clearing of its own.
-void PageScreen::paint(const Raster& shown, int width_px, int height_px) {
+// Only the page's rectangle is a canvas; the screen around it is black already. Every
+// canvas pixel is painted, so the buffer needs no clearing of its own.
+void PageScreen::paint(const Raster& shown, PixelSize screen) {
+  const PixelRect page = page_rect_in_window(screen, shape_, scale_);
+  if (page.width_px <= 0 || page.height_px <= 0) return;
+  const int width_px = canvas_width_px(page.width_px);
   const std::size_t bytes =
-      static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) * kRgbaBytes;
+      static_cast<std::size_t>(width_px) * static_cast<std::size_t>(page.height_px) * kRgbaBytes;
   if (bytes > pixel_bytes_) {
     pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
     pixel_bytes_ = bytes;
   }
-  const PixelCanvas canvas{pixels_.get(), width_px * kRgbaBytes, width_px, height_px, kRgbaBytes};
-  paint_page(shown, page_rect_in_window({width_px, height_px}, shape_, scale_), kCanvasColours,
-             canvas);
-  page_put_pixels(pixels_.get(), width_px, height_px);
+  const PixelCanvas canvas{pixels_.get(), width_px * kRgbaBytes, width_px, page.height_px,
+                           kRgbaBytes};
+  paint_page(shown, {0, 0, width_px, page.height_px}, kCanvasColours, canvas);
+  page_put_pixels(pixels_.get(), width_px, page.height_px, page.x_px, page.y_px, page.width_px,
+                  page.height_px);
 }
 
 }  // namespace zant::host::web

@@ -1,9 +1,11 @@
 // What the canvas shows: the text screen or the graphics raster, whichever mode the
-// display is in, painted at the canvas's size into the letterboxed rectangle of the
-// page's shape (fitted, or the largest whole multiple), nearest neighbour, the bars
-// black, as the window paints it. Painted again only when what it shows or the canvas's
-// size changed; a screen with no pixel set is one black fill. Whenever what it shows
-// changes, its texts go to the page too, for screen readers.
+// display is in, in the letterboxed rectangle of the page's shape on the page's screen
+// (fitted, or the largest whole multiple), nearest neighbour, the bars black, as the
+// window paints it. The canvas is that rectangle alone: painted at its size, or at the
+// page's own width where the rectangle is a whole multiple of it (the browser widening
+// each pixel). Painted again only when what it shows or the screen's size changed; a
+// screen with no pixel set is one black fill. Whenever what it shows changes, its texts
+// go to the page too, for screen readers.
 //
 // Implements [x] the two modes [x] painting to the canvas (through page_put_pixels)
 //            [x] the texts shown (through page_put_text)
@@ -34,7 +36,7 @@ class PageScreen {
   void present();
 
  private:
-  void paint(const Raster& shown, int width_px, int height_px);
+  void paint(const Raster& shown, PixelSize screen);
 
   PixelShape shape_;
   PageScaling scale_;
@@ -42,8 +44,7 @@ class PageScreen {
   Raster raster_{};
   bool graphics_ = false;
   bool changed_ = true;
-  int painted_width_px_ = 0;
-  int painted_height_px_ = 0;
+  PixelSize painted_screen_{};
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::size_t pixel_bytes_ = 0;
 };

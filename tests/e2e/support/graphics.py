@@ -17,8 +17,10 @@ import sys
 import tempfile
 import termios
 
-from support import terminal
-from support import x11
+from support import faketime, program, window_page, x11
+from support.cases import check
+from support.processes import end_process_group
+from support.waiting import read_written, wait_until
 
 PAGE_WIDTH, PAGE_HEIGHT = 640, 200
 FAKE_DATE = "2009-09-22 12:00:00"
@@ -26,28 +28,14 @@ FAKE_DATE = "2009-09-22 12:00:00"
 
 # ---- the emulators -----------------------------------------------------------------
 
-def require_x_server(tools=()):
-    """Exits 77 (skipped) unless an X server answers on $DISPLAY and the program, xdotool,
-    xwd, xwininfo, `tools` and libfaketime are here."""
-    terminal.require("xdotool", "xwd", "xwininfo", *tools)
-    if not os.environ.get("DISPLAY"):
-        print("skipped: DISPLAY is not set: no X server for the terminals")
-        sys.exit(terminal.SKIP)
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        print("skipped: the X server on %s does not answer" % os.environ["DISPLAY"])
-        sys.exit(terminal.SKIP)
-    terminal.faked_environment(FAKE_DATE)  # skips without libfaketime
-
-
-def require_terminals(candidates, tools=()):
-    """As require_x_server, and at least one of `candidates` (emulators) is installed;
-    returns the installed ones."""
-    require_x_server(tools)
-    installed = [e for e in candidates if e.available()]
-    if not installed:
-        print("skipped: none of %s is installed" % ", ".join(e.name for e in candidates))
-        sys.exit(terminal.SKIP)
-    return installed
+def missing(candidates=(), tools=()):
+    """Why no terminal can be started on the X server and looked at here, or None: the
+    program, an X server answering on $DISPLAY, xdotool, xwd, xwininfo and `tools`,
+    libfaketime, and at least one of `candidates` (emulators) when they are given."""
+    reason = program.missing() or x11.missing(tools) or faketime.missing()
+    if reason is None and candidates and not any(e.available() for e in candidates):
+        reason = "none of %s is installed" % ", ".join(e.name for e in candidates)
+    return reason
 
 
 def check_terminal_given_back(run, what):
@@ -55,11 +43,11 @@ def check_terminal_given_back(run, what):
     cursor shown, as the run's script read them after zant ended."""
     run.file("done")
     before, after = run.file("before"), run.file("after")
-    terminal.check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
+    check(before == after, "%s: stty -g reads %s after, %s before" % (what, after, before))
     modes = run.file("modes")
-    terminal.check("ESC[?1049;2$y" in modes,
+    check("ESC[?1049;2$y" in modes,
                    "%s: the alternate screen is still on: %s" % (what, modes))
-    terminal.check("ESC[?25;1$y" in modes, "%s: the cursor is hidden: %s" % (what, modes))
+    check("ESC[?25;1$y" in modes, "%s: the cursor is hidden: %s" % (what, modes))
     return modes
 
 
@@ -270,7 +258,7 @@ class Screen:
 def page_row_shown_at(t, height):
     """The page row that image row t of `height` shows: the one under its centre, as the
     window shows it."""
-    return x11.page_pixel_under_centre(t, height, PAGE_HEIGHT)
+    return window_page.page_pixel_under_centre(t, height, PAGE_HEIGHT)
 
 
 def expected_rows(screen, page, width, height, scale):
@@ -351,13 +339,16 @@ sys.stdout.write(got.decode("ascii", "replace").replace("\x1b", "ESC") + "\n")
 class TerminalRun:
     """zant in a terminal emulator of its own, started from a script that records the
     terminal's settings and tty, the program's pid and status, and the modes after it.
-    With `tmux_config`, the program runs in the one pane of a tmux of its own."""
+    With `tmux_config`, the program runs in the one pane of a tmux of its own. A context
+    manager: the terminal, the program and its tmux are ended when the block is left."""
 
-    def __init__(self, emulator, columns, rows, env=None, tmux_config=None):
+    def __init__(self, emulator, columns, rows, env=None, tmux_config=None,
+                 log=subprocess.DEVNULL):
+        """`log`: where the emulator's own standard error goes (its log)."""
         self.emulator = emulator
         self.dir = tempfile.mkdtemp(prefix="zant-gfx-")
         zant_env = {"ZANT_DISPLAY": "terminal"}
-        zant_env.update(terminal.faked_environment(FAKE_DATE))
+        zant_env.update(faketime.faked_environment(FAKE_DATE))
         zant_env.update(env or {})
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in zant_env.items())
         self._write("modes.py", MODES_SCRIPT)
@@ -366,7 +357,7 @@ class TerminalRun:
             "cd %s" % shlex.quote(self.dir),
             "tty > tty",
             "env %s sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; exec \"$0\"' %s" % (
-                assignments, shlex.quote(terminal.ZANT)),
+                assignments, shlex.quote(program.ZANT)),
             "echo $? > status",
             ""]))
         if tmux_config is None:
@@ -394,9 +385,15 @@ class TerminalRun:
         environment.update(emulator.environment)
         self.process = subprocess.Popen(emulator.command(self.path("run.sh"), columns, rows),
                                         env=environment, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=log,
                                         start_new_session=True)
         self.window = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
 
     def _write(self, name, text):
         with open(self.path(name), "w") as f:
@@ -406,7 +403,7 @@ class TerminalRun:
         return os.path.join(self.dir, name)
 
     def file(self, name, timeout_s=20.0):
-        return terminal.read_written(self.path(name), "%s: %s from the terminal's script" % (
+        return read_written(self.path(name), "%s: %s from the terminal's script" % (
             self.emulator.name, name), timeout_s, alive=lambda: self.process.poll() is None)
 
     def wait_started(self, timeout_s=30.0):
@@ -420,9 +417,19 @@ class TerminalRun:
             sizes = [(geometry[2] * geometry[3], w) for geometry, w in sizes if geometry]
             return max(sizes)[1] if sizes else None
 
-        self.window = terminal.wait_until(largest_window, "%s's window" % self.emulator.name,
+        self.window = wait_until(largest_window, "%s's window" % self.emulator.name,
                                           timeout_s, 0.05)
         return self.window
+
+    def started(self, timeout_s=30.0):
+        """The run once its program and the terminal's window are up (wait_started), for
+        a `with` block; a run that does not come up is stopped."""
+        try:
+            self.wait_started(timeout_s)
+        except BaseException:
+            self.stop()
+            raise
+        return self
 
     def window_size(self):
         """The size of the program's terminal (a tmux pane's, inside tmux)."""
@@ -453,7 +460,7 @@ class TerminalRun:
         return int(self.file("status", timeout_s))
 
     def stop(self):
-        x11.end_process_group(self.process)
+        end_process_group(self.process)
         if os.path.exists(self.path("tmux.socket")):
             subprocess.run(["tmux", "-S", self.path("tmux.socket"), "kill-server"],
                            capture_output=True)

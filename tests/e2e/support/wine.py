@@ -1,38 +1,36 @@
-"""Shared pieces of the Windows end-to-end tests: zant.exe run under wine.
+"""zant.exe run under wine.
 
 The build runs every Windows program through its wine wrapper (ZANT_WINE_RUN), which
 keeps wine's own messages off and says when wine is missing. zant.exe's clock is wine's,
 so the expected pages take today's date (both days, across midnight), where the Linux
-tests fake the date instead. None of this is a test by itself.
+tests fake the date instead.
 """
 
 import os
+import select
 import shutil
+import signal
 import subprocess
-import sys
+import time
 
-from support import terminal
+from support import cases, page
+from support.program import ZANT
 
-SKIP = 77
-ZANT = os.environ.get("ZANT_BINARY", "")
 WINE_RUN = os.environ.get("ZANT_WINE_RUN", "")
 
 
-def require(*tools):
-    """Exits as skipped without zant.exe, wine or one of the tools."""
+def missing():
+    """Why zant.exe cannot be run under wine here, or None."""
     if not ZANT.endswith(".exe") or not os.path.exists(ZANT):
-        print("skipped: ZANT_BINARY does not name zant.exe")
-        sys.exit(SKIP)
+        return "ZANT_BINARY does not name zant.exe"
     if shutil.which("wine") is None or not WINE_RUN:
-        print("skipped: wine is not installed")
-        sys.exit(SKIP)
-    terminal.require_tools(*tools)
-    fresh_wine()
+        return "wine is not installed"
+    return None
 
 
 def fresh_wine():
-    """Waits until no wine program of the prefix runs any more, so that this test's
-    wine starts afresh: wine's desktop process outlives the program that started it
+    """Waits until no wine program of the prefix runs any more, so that what comes next
+    starts wine afresh: wine's desktop process outlives the program that started it
     and keeps the X display (or the lack of one) it was started with, and a window
     would then open, or fail to, by an earlier test's DISPLAY."""
     if shutil.which("wineserver") is None:
@@ -65,12 +63,62 @@ def run(display=None, stdin=subprocess.DEVNULL, stdout=None, extra=None, timeout
                           timeout=timeout, start_new_session=True)
 
 
-days = terminal.days
-
-
 def pixel_pages():
-    return [terminal.pixel_page(day) for day in days()]
+    return [page.pixel_page(day) for day in page.days()]
 
 
 def terminal_pages():
-    return [terminal.terminal_page(day) for day in days()]
+    return [page.terminal_page(day) for day in page.days()]
+
+
+class Session:
+    """One wine session kept open, for a `with` block: a console program waiting for a
+    line (cmd /c pause), up once it has said it waits. Without it every wine program
+    starts wine's server and services afresh, and one started while they are stopping or
+    starting may fail or hang."""
+
+    def __enter__(self):
+        self.keeper = subprocess.Popen([WINE_RUN, "cmd", "/c", "pause"], stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       env=environment(), start_new_session=True)
+        said, deadline = b"", time.monotonic() + 120
+        while b"Press" not in said and time.monotonic() < deadline:
+            if select.select([self.keeper.stdout], [], [], 0.5)[0]:
+                chunk = os.read(self.keeper.stdout.fileno(), 256)
+                if not chunk:
+                    break
+                said += chunk
+        if b"Press" not in said:
+            self.__exit__()
+            raise AssertionError("wine's session did not come up: %r" % said)
+        return self
+
+    def __exit__(self, *_):
+        try:
+            self.keeper.communicate(b"\r\n", timeout=60)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.keeper.pid, signal.SIGKILL)
+            self.keeper.wait()
+
+
+class Case(cases.Case):
+    """The cases of a script that runs zant.exe: skipped without it or wine, run in a
+    wine session of their own, started afresh (fresh_wine) and kept open until the last
+    case has run."""
+
+    session = None
+
+    @classmethod
+    def missing(cls):
+        return missing() or cases.missing_tool(*cls.tools)
+
+    @classmethod
+    def prepare(cls):
+        fresh_wine()
+        cls.session = Session().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.session is not None:
+            cls.session.__exit__()
+            cls.session = None

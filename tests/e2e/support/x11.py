@@ -1,83 +1,38 @@
-"""Driving zant's window on an X server: runs, screenshots, keys and page checks.
+"""An X server: whether one answers, its windows (found by their process), their
+geometry, screenshots, keys sent to a window and the window manager's close message.
 
-Shared by the window end-to-end tests and the window benchmark. Standard library only:
-the X server is reached through xdotool and xwd, and (for the window manager's close
-message) through libX11 with ctypes.
+Standard library only: the X server is reached through xdotool, xwininfo and xwd, and
+(for keys that leave no trace, the close message, watching windows appear and reading a
+row of pixels) through libX11 with ctypes.
 """
 
 import ctypes
 import ctypes.util
-import fcntl
 import os
-import pty
-import select
-import shutil
-import signal
-import struct
 import subprocess
-import sys
-import tempfile
-import termios
-import threading
-import time
 
-from support import terminal
-
-PAGE_WIDTH = 640
-PAGE_HEIGHT = 200
-# The page's shape as width : height, by ZANT_ASPECT.
-SHAPES = {"4:3": (4, 3), "square": (16, 5)}
-FAKE_DATE = "2009-09-22 12:00:00"
-SKIP = 77
+from support import waiting
+from support.cases import missing_tool
+from support.window_page import read_xwd
 
 
-def skip(reason):
-    print("skipped: " + reason)
-    sys.exit(SKIP)
-
-
-def require_x_tools(extra=()):
-    """Exits 77 (skipped) unless an X server and the tools to drive it are here."""
-    for tool in ("xdotool", "xwd", "faketime") + tuple(extra):
-        if shutil.which(tool) is None:
-            skip(tool + " is not installed")
+def missing(tools=()):
+    """Why no window can be opened and looked at here, or None: xdotool, xwd, xwininfo
+    and `tools` on the PATH, and an X server answering on $DISPLAY."""
+    reason = missing_tool("xdotool", "xwd", "xwininfo", *tools)
+    if reason:
+        return reason
     if not os.environ.get("DISPLAY"):
-        skip("DISPLAY is not set: no X server to open windows on")
+        return "DISPLAY is not set: no X server to open windows on"
     if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        skip("the X server on " + os.environ["DISPLAY"] + " does not answer")
-    binary = os.environ.get("ZANT_BINARY")
-    if not binary or not os.access(binary, os.X_OK):
-        skip("ZANT_BINARY does not name the built program")
-    if not os.path.exists(os.path.join(os.path.dirname(binary), "zant_window.so")):
-        skip("this build has no window module (SDL2 was not found)")
-    return binary
+        return "the X server on " + os.environ["DISPLAY"] + " does not answer"
+    return None
 
 
 def display_size():
     out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
                          check=True).stdout.split()
     return int(out[0]), int(out[1])
-
-
-# ---- the geometry the window promises ------------------------------------------------
-
-def page_rect(window_w, window_h, shape):
-    """The letterboxed page: the largest rectangle of the shape, centred, sides rounded."""
-    sw, sh = shape
-    if window_w * sh <= window_h * sw:
-        w, h = window_w, (2 * window_w * sh + sw) // (2 * sw)
-    else:
-        w, h = (2 * window_h * sw + sh) // (2 * sh), window_h
-    w, h = max(w, 1), max(h, 1)
-    return (window_w - w) // 2, (window_h - h) // 2, w, h
-
-
-def first_window_size(desktop_w, desktop_h, shape):
-    """The largest whole multiple of the 640-wide page that fits in 80 % of the desktop."""
-    unit_w, unit_h = PAGE_WIDTH, PAGE_WIDTH * shape[1] // shape[0]
-    room_w, room_h = desktop_w * 4 // 5, desktop_h * 4 // 5
-    k = min(room_w // unit_w, room_h // unit_h)
-    return unit_w * k, unit_h * k
 
 
 def unused_display_number():
@@ -87,142 +42,6 @@ def unused_display_number():
                 not os.path.exists("/tmp/.X%d-lock" % number):
             return number
     raise RuntimeError("no unused display number")
-
-
-# ---- images -----------------------------------------------------------------------
-
-class Image:
-    """An RGB picture: width, height and a function from (x, y) to whether it is lit."""
-
-    def __init__(self, width, height, rows, bytes_per_pixel, lit_at):
-        self.width, self.height = width, height
-        self.rows, self.bytes_per_pixel = rows, bytes_per_pixel
-        self._lit_at = lit_at
-
-    def lit(self, x, y):
-        return self._lit_at(x, y)
-
-    def dark_outside(self, rect):
-        """The first lit pixel outside `rect` (the letterbox must be black), or None."""
-        rx, ry, rw, rh = rect
-        bpp = self.bytes_per_pixel
-        for y in range(self.height):
-            row = self.rows[y]
-            spans = [(0, self.width)] if y < ry or y >= ry + rh else [
-                (0, rx), (rx + rw, self.width)]
-            for x0, x1 in spans:
-                chunk = row[x0 * bpp:x1 * bpp]
-                if chunk.strip(b"\x00"):
-                    for x in range(x0, x1):
-                        if self.lit(x, y):
-                            return x, y
-        return None
-
-    def lit_bounds(self):
-        """The smallest rectangle (x0, y0, x1, y1), ends exclusive, holding every lit pixel."""
-        ys = [y for y in range(self.height) if self.rows[y].strip(b"\x00")]
-        if not ys:
-            return None
-        xs = []
-        for y in ys:
-            row = self.rows[y]
-            lit = [x for x in range(self.width) if self.lit(x, y)]
-            if lit:
-                xs += [lit[0], lit[-1]]
-        return min(xs), ys[0], max(xs) + 1, ys[-1] + 1
-
-
-def read_xwd(data):
-    """Decodes an xwd dump of a TrueColor window (ZPixmap, 24 or 32 bits a pixel)."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, _, pixmap_format = fields[0], fields[1], fields[2]
-    width, height = fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
-    ncolors = fields[19]
-    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
-        raise ValueError("unexpected xwd picture: format %d, %d bits a pixel"
-                         % (pixmap_format, bits_per_pixel))
-    start = header_size + 12 * ncolors
-    rows = [data[start + y * bytes_per_line:start + (y + 1) * bytes_per_line]
-            for y in range(height)]
-    bpp = bits_per_pixel // 8
-    endian = "little" if byte_order == 0 else "big"
-    threshold = [(mask, mask // 2) for mask in (red_mask, green_mask, blue_mask)]
-
-    def lit_at(x, y):
-        value = int.from_bytes(rows[y][x * bpp:(x + 1) * bpp], endian)
-        return all((value & mask) > half for mask, half in threshold)
-
-    return Image(width, height, rows, bpp, lit_at)
-
-
-def read_png_page(path):
-    """The program's 640 x 200 snapshot PNG, as rows of 0 and 1."""
-    width, height, page = terminal.read_png(path)
-    if (width, height) != (PAGE_WIDTH, PAGE_HEIGHT):
-        raise ValueError("snapshot is %dx%d, not the 640 x 200 page" % (width, height))
-    return page
-
-
-def page_pixel_under_centre(index, count, units):
-    """The page pixel that pixel `index` of `count` shows, where a side of the page
-    `units` pixels long is shown `count` pixels long: the one under its centre. The one
-    rule of the window and of the terminal pictures, across and down."""
-    return (2 * index + 1) * units // (2 * count)
-
-
-def compare_page(image, rect, page):
-    """Every pixel inside `rect` against the page pixel under its centre; names the first
-    mismatch. Each page row is checked pixel by pixel on the first window row that shows
-    it, and the other rows that show it must be copies of that one."""
-    rx, ry, rw, rh = rect
-    bpp = image.bytes_per_pixel
-    xs = [page_pixel_under_centre(i, rw, PAGE_WIDTH) for i in range(rw)]
-    first_showing = {}
-    for t in range(rh):
-        y, wy = page_pixel_under_centre(t, rh, PAGE_HEIGHT), ry + t
-        if y in first_showing:
-            first = first_showing[y]
-            shown = image.rows[wy][rx * bpp:(rx + rw) * bpp]
-            if shown != image.rows[first][rx * bpp:(rx + rw) * bpp]:
-                i = next(i for i in range(rw) if image.lit(rx + i, wy) != image.lit(rx + i, first))
-                return ("window (%d, %d) differs from window (%d, %d), though both show page "
-                        "pixel (%d, %d)" % (rx + i, wy, rx + i, first, xs[i], y))
-            continue
-        first_showing[y] = wy
-        expected = page[y]
-        for i in range(rw):
-            if image.lit(rx + i, wy) != (expected[xs[i]] == 1):
-                return "page pixel (%d, %d) at window (%d, %d) should be %s" % (
-                    xs[i], y, rx + i, wy, "white" if expected[xs[i]] else "black")
-    return None
-
-
-def page_lit_bounds(page):
-    ys = [y for y in range(PAGE_HEIGHT) if any(page[y])]
-    xs = [x for y in ys for x in range(PAGE_WIDTH) if page[y][x]]
-    return min(xs), ys[0], max(xs) + 1, ys[-1] + 1
-
-
-def shown_pixel_aspect(image, page):
-    """How many times taller than wide the window shows a page pixel, measured from the
-    lit extent of the picture against the lit extent of the page."""
-    sx0, sy0, sx1, sy1 = image.lit_bounds()
-    px0, py0, px1, py1 = page_lit_bounds(page)
-    return ((sy1 - sy0) / (py1 - py0)) / ((sx1 - sx0) / (px1 - px0))
-
-
-# ---- the X server ------------------------------------------------------------------
-
-def end_process_group(process):
-    """Kills what is left of a process started in a session of its own, and reaps it."""
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        process.wait()
 
 
 def xdotool(*args, check=True):
@@ -242,6 +61,43 @@ def window_geometry(window):
             values[key.strip()] = value.strip()
     return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
             int(values["Width"]), int(values["Height"]))
+
+
+def property_of(window, name, format_=None):
+    """What xprop says of a property of the window (after "=" or ":"), or None when the
+    window does not have it."""
+    command = ["xprop", "-id", str(window), "-notype"]
+    if format_:
+        command += ["-f", name, format_]
+    out = subprocess.run(command + [name], capture_output=True, text=True)
+    if out.returncode != 0 or "not found" in out.stdout or "no such atom" in out.stdout:
+        return None
+    return out.stdout
+
+
+def window_icons(window):
+    """The window's icons (_NET_WM_ICON) as {size: ARGB pixels, rows from the top}; empty
+    when it has none."""
+    said = property_of(window, "_NET_WM_ICON", "32c")
+    if said is None or "=" not in said:
+        return {}
+    values = [int(v) for v in said.split("=", 1)[1].replace("\n", " ").split(",") if v.strip()]
+    icons, at = {}, 0
+    while at + 2 <= len(values):
+        width, height = values[at], values[at + 1]
+        icons[(width, height)] = values[at + 2:at + 2 + width * height]
+        at += 2 + width * height
+    return icons
+
+
+def minimum_size_hint(window):
+    """The least size the window asks of a window manager (WM_NORMAL_HINTS), or None."""
+    said = property_of(window, "WM_NORMAL_HINTS") or ""
+    for line in said.splitlines():
+        if "minimum size:" in line:
+            words = line.split("minimum size:")[1].split()
+            return int(words[0]), int(words[2])
+    return None
 
 
 def screenshot(window):
@@ -441,122 +297,30 @@ def close_window(window):
     xlib().close_window(window)
 
 
-# ---- a run of the program ------------------------------------------------------------
+def windows_of(pid, name=None):
+    """The visible windows that the process `pid` says are its own (_NET_WM_PID, which
+    SDL and wine set), those named `name` (a pattern) when given."""
+    named = ["--name", name] if name else []
+    return xdotool("search", "--all", "--onlyvisible", "--pid", pid, *named,
+                   check=False).split()
 
-def zant_window(process, timeout_s=10.0, by_pid=True):
-    """The window named "zant" once it is mapped, or None when `timeout_s` passes or the
-    process ends first. `by_pid`: only a window that names the process as its own."""
-    pid = ["--pid", process.pid] if by_pid else []
 
-    def found():
-        windows = xdotool("search", "--all", "--onlyvisible", *pid, "--name", "^zant$",
-                          check=False).split()
-        return windows or process.poll() is not None
-
-    windows = terminal.poll_until(found, timeout_s, 0.01)
+def window_of(pid, alive, timeout_s=10.0):
+    """The window named "zant" of the process `pid` once it is mapped, or None when
+    `timeout_s` passes or `alive()` says the process has ended first. Only the process's
+    own: a window of the same name left by anything else on the display is not it."""
+    windows = waiting.poll_until(lambda: windows_of(pid, "^zant$") or not alive(),
+                                 timeout_s, 0.01)
     return windows[0] if isinstance(windows, list) else None
 
 
-class Started:
-    """A program started the way a person starts it from a terminal: standard input and
-    output on a terminal of its own, standard error kept apart, in a session of its own,
-    its window on $DISPLAY."""
-
-    def __init__(self, command, environment, controlling_terminal=False,
-                 errors_on_terminal=False):
-        """`controlling_terminal`: the terminal is also the process's /dev/tty, as at a
-        shell (otherwise the program finds no terminal of its own to restore).
-        `errors_on_terminal`: standard error is the terminal too, as all three standard
-        handles are for a Windows program in a console."""
-        self.master, slave = pty.openpty()
-        self.original_settings = termios.tcgetattr(slave)
-        self._errors = tempfile.TemporaryFile()
-
-        def take_terminal():
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-        self.started = time.monotonic()
-        self.process = subprocess.Popen(command, stdin=slave, stdout=slave,
-                                        stderr=slave if errors_on_terminal else self._errors,
-                                        env=environment, start_new_session=True,
-                                        preexec_fn=take_terminal if controlling_terminal
-                                        else None)
-        os.close(slave)
-        self.output = b""
-        self._reader = threading.Thread(target=self._drain, daemon=True)
-        self._reader.start()
-
-    def _drain(self):
-        while True:
-            try:
-                ready, _, _ = select.select([self.master], [], [], 0.2)
-                if ready:
-                    chunk = os.read(self.master, 4096)
-                    if not chunk:
-                        return
-                    self.output += chunk
-                elif self.process.poll() is not None:
-                    return
-            except OSError:
-                return
-
-    @property
-    def pid(self):
-        """The program's own process."""
-        return self.process.pid
-
-    def window(self, timeout_s=10.0, by_pid=True):
-        """The program's window once it is mapped, or None. `by_pid`: only a window that
-        names this process as its own (other runs may have windows of the same name on
-        this display); wine's windows name another."""
-        return zant_window(self.process, timeout_s, by_pid)
-
-    def terminal_settings(self):
-        """The terminal's settings now, read through its master side."""
-        return termios.tcgetattr(self.master)
-
-    def wait(self, timeout_s):
-        """The exit status, or None when it is still running after `timeout_s`."""
-        try:
-            return self.process.wait(timeout_s)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        """Ends whatever is left of the run (its whole process group)."""
-        end_process_group(self.process)
-        try:
-            os.close(self.master)
-        except OSError:
-            pass
-
-    def stderr(self):
-        """What the program wrote to standard error so far."""
-        self._errors.seek(0)
-        return self._errors.read().decode(errors="replace")
-
-
-class Run(Started):
-    """zant started from a terminal of its own, with the date faked."""
-
-    def __init__(self, binary, env=None, fake_date=FAKE_DATE, args=(),
-                 controlling_terminal=False):
-        """`env` over this process's environment, a value of None removing the variable."""
-        environment = dict(os.environ)
-        environment.setdefault("ZANT_DISPLAY", "window")
-        if fake_date:
-            environment.update(terminal.faked_environment(fake_date))
-        for name, value in (env or {}).items():
-            # None takes the variable away.
-            if value is None:
-                environment.pop(name, None)
-            else:
-                environment[name] = value
-        super().__init__([binary] + list(args), environment, controlling_terminal)
+def zant_window(process, timeout_s=10.0):
+    """The window of a process this one started, as window_of finds it."""
+    return window_of(process.pid, lambda: process.poll() is None, timeout_s)
 
 
 def settled_on_screen(complaint, timeout_s=10.0):
-    """terminal.settled for a check that reads the screen: a screenshot that fails (xwd
+    """waiting.settled for a check that reads the screen: a screenshot that fails (xwd
     meeting a window as it goes) is a complaint for the next look, not the case's end."""
 
     def looked():
@@ -565,7 +329,7 @@ def settled_on_screen(complaint, timeout_s=10.0):
         except subprocess.CalledProcessError as error:
             return "xwd failed: %s" % error
 
-    return terminal.settled(looked, timeout_s)
+    return waiting.settled(looked, timeout_s)
 
 
 def settled_screenshot(window, check, timeout_s=5.0):

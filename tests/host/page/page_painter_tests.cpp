@@ -106,6 +106,9 @@ TEST(PagePainter, ShowsThePagePixelUnderEveryWindowPixelsCentreAndBlackAround) {
       {900, 600, 2, 4, PixelShape::square, "two bytes a pixel, square pixels"},
       {1280, 400, 1, 0, PixelShape::square, "one byte a pixel"},
       {640, 200, 4, 0, PixelShape::square, "scale 1"},
+      {640, 480, 4, 0, PixelShape::tall, "scale 1 at 4:3: one pixel a page column"},
+      {640, 600, 4, 8, PixelShape::tall, "one pixel a page column, bars above and below, padded"},
+      {640, 480, 3, 0, PixelShape::tall, "one pixel a page column, three bytes a pixel"},
       {320, 150, 4, 8, PixelShape::tall, "smaller than the page"},
       {1920, 1200, 4, 0, PixelShape::tall, "full screen"},
   };

@@ -142,14 +142,25 @@
                   typeof WebAssembly.promising === 'function';
   const settings = readSettings(new URLSearchParams(location.search));
 
-  function fitCanvas() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+  // The page's screen is the viewport, in device pixels; the canvas covers the page's
+  // rectangle on it, the rest is the body's black.
+  const screenSide = (cssPx) => Math.max(1, Math.round(cssPx * (window.devicePixelRatio || 1)));
+  const screenWidth = () => screenSide(document.documentElement.clientWidth);
+  const screenHeight = () => screenSide(document.documentElement.clientHeight);
+
+  // The canvas holds `width` x `height` pixels and stands on the screen at `shown`, in
+  // device pixels; its width is shown a whole number of times wider (pixelated).
+  function placeCanvas(width, height, shown) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
+    const ratio = window.devicePixelRatio || 1;
+    const style = canvas.style;
+    style.left = `${shown.x / ratio}px`;
+    style.top = `${shown.y / ratio}px`;
+    style.width = `${shown.width / ratio}px`;
+    style.height = `${shown.height / ratio}px`;
   }
 
   const statusLine = document.getElementById('status');
@@ -235,9 +246,10 @@
         today: dates,
         setting_length: () => (settings.no87 ? settings.no87.length : -1),
         setting_copy: (which, out) => bytes(out, settings.no87.length).set(settings.no87),
-        canvas_width: () => (fitCanvas(), canvas.width),
-        canvas_height: () => (fitCanvas(), canvas.height),
-        put_pixels: (pointer, width, height) => {
+        screen_width: screenWidth,
+        screen_height: screenHeight,
+        put_pixels: (pointer, width, height, x, y, shownWidth, shownHeight) => {
+          placeCanvas(width, height, { x, y, width: shownWidth, height: shownHeight });
           const pixels = new Uint8ClampedArray(memoryOf().buffer, pointer, width * height * 4);
           context.putImageData(new ImageData(pixels, width, height), 0, 0);
           if (!performance.getEntriesByName('zant-first-page').length) {
@@ -294,8 +306,8 @@
     let instance = null;
     const imports = pageImports(keys, today, () => instance.exports.memory);
     Object.assign(imports.zant, {
-      canvas_width: () => canvas.width,
-      canvas_height: () => canvas.height,
+      screen_width: screenWidth,
+      screen_height: screenHeight,
       put_pixels: () => {},
       clear_canvas: () => {},
       put_text: () => {},
