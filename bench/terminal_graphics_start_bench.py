@@ -7,8 +7,9 @@ one run in xterm as a VT340 on the X server on $DISPLAY:
      and replied to, the image drawn), both in one fresh xterm, twenty xterms; medians and
      their ratio; on a black background (the page's black left to it) and, for ten
      xterms, on xterm's own white one (the page's black drawn); and the peer, `cat` of the
-     very bytes zant writes for the sixel page (its query left out), after the cells in a
-     fresh xterm of its own beside each of zant's, and the ratio of zant's sixel to it;
+     very bytes zant writes for the sixel page (its query left out), started the same way,
+     after the cells in a fresh xterm of its own beside each of zant's, and the ratio of
+     zant's sixel to it;
   2. while the page waits for a key, with either: the wake-ups (context switches) and the
      processor time of the process over ten seconds;
   3. the program's own share: from its start to the last byte of the page on a
@@ -31,7 +32,10 @@ Usage: bench/terminal_graphics_start_bench.py [--runs N] [--baseline path/to/oth
        (default: build/release/zant; a baseline, such as a build of an earlier commit,
        takes its turns with it, in an xterm of its own beside each of zant's, and its
        figures are printed after zant's)
-Needs: an X server on $DISPLAY (Xvfb will do), xterm, xdotool, xwininfo, libfaketime.
+The runs are on the real date, without libfaketime, whose start would be counted as the
+program's: only "Today" moves with the date, and nothing that is timed.
+
+Needs: an X server on $DISPLAY (Xvfb will do), xterm, xdotool, xwininfo.
 """
 
 import argparse
@@ -54,7 +58,6 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from support import graphics as g  # noqa: E402
-from support import faketime  # noqa: E402
 from support import x11 as x  # noqa: E402
 
 RUNS = 20
@@ -69,7 +72,7 @@ printf '\\033[H\\033[2J'
 while read mode < request; do
   [ "$mode" = quit ] && exit 0
   if [ "$mode" = cat ]; then
-    sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; cat page.bytes; read key'
+    env {assignments} sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; cat page.bytes; read key'
   else
     env {assignments} ZANT_GRAPHICS=$mode sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; exec "$0"' {zant}
   fi
@@ -101,7 +104,6 @@ class Bench:
             with open(self.path("page.bytes"), "wb") as f:
                 f.write(page_bytes)
         environment = {"ZANT_DISPLAY": "terminal"}
-        environment.update(faketime.faked_environment(g.FAKE_DATE))
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
         with open(self.path("launcher.sh"), "w") as f:
             f.write(LAUNCHER.format(dir=shlex.quote(self.dir), assignments=assignments,

@@ -149,7 +149,7 @@ bool TerminalPixels::draw(const Raster& page, bool resized) {
   if (!placement) return false;
   const std::string image = image_bytes(page, *placement);
   if (image.empty()) return false;
-  screen_->write(screen_->clear_bytes() + for_terminal(image));
+  screen_->write_picture(screen_->clear_bytes() + for_terminal(image));
   return true;
 }
 
