@@ -242,8 +242,8 @@ class DesktopLaunch(cases.Case):
                         status = process.wait(timeout=10)
                     except subprocess.TimeoutExpired:
                         status = None
-                    check(status == 0, "zant </dev/null: exit status %r, still waiting "
-                          "after 10 s where None" % status)
+                    check(status == 0, "zant </dev/null: exit status %r (None: still "
+                          "waiting after 10 s)" % status)
             finally:
                 os.close(master)
                 if slave is not None:
