@@ -6,15 +6,18 @@ one run in xterm as a VT340 on the X server on $DISPLAY:
      (ZANT_GRAPHICS=cells) and then with sixel (ZANT_GRAPHICS auto: the query asked
      and replied to, the image drawn), both in one fresh xterm, twenty xterms; medians and
      their ratio; on a black background (the page's black left to it) and, for ten
-     xterms, on xterm's own white one (the page's black drawn);
+     xterms, on xterm's own white one (the page's black drawn); and the peer, `cat` of the
+     very bytes zant writes for the sixel page (its query left out), started the same way,
+     after the cells in a fresh xterm of its own beside each of zant's, and the ratio of
+     zant's sixel to it;
   2. while the page waits for a key, with either: the wake-ups (context switches) and the
      processor time of the process over ten seconds;
   3. the program's own share: from its start to the last byte of the page on a
      pseudo-terminal that replies to the query at once as xterm does, auto against cells
      (no terminal drawing counted).
 
-Targets: 1. the pixels within 1.5 x the cells' time on black; 2. no wake-up, no
-processor time.
+Targets: 1. the pixels within 1.5 x the cells' time on black, and within 1.1 x `cat` of
+their bytes; 2. no wake-up, no processor time.
 Prints the figures; exits 1 when one misses.
 
 The page counts as shown once the screen holds a row of what is drawn last: of the
@@ -24,17 +27,22 @@ A fresh xterm for each pair, the cells first: xterm draws everything more slowly
 each sixel image it has shown (plain `cat` of the same bytes does the same), so that runs
 after earlier images would measure xterm's history rather than the program.
 
-Usage: bench/terminal_graphics_start_bench.py [--baseline path/to/other/zant] [path/to/zant]
+Usage: bench/terminal_graphics_start_bench.py [--runs N] [--baseline path/to/other/zant]
+                                             [path/to/zant]
        (default: build/release/zant; a baseline, such as a build of an earlier commit,
        takes its turns with it, in an xterm of its own beside each of zant's, and its
        figures are printed after zant's)
-Needs: an X server on $DISPLAY (Xvfb will do), xterm, xdotool, xwininfo, libfaketime.
+The runs are on the real date, without libfaketime, whose start would be counted as the
+program's: only "Today" moves with the date, and nothing that is timed.
+
+Needs: an X server on $DISPLAY (Xvfb will do), xterm, xdotool, xwininfo.
 """
 
 import argparse
 import fcntl
 import os
 import pty
+import re
 import select
 import shlex
 import shutil
@@ -50,20 +58,24 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from support import graphics as g  # noqa: E402
-from support import faketime  # noqa: E402
 from support import x11 as x  # noqa: E402
 
 RUNS = 20
 WAIT_SECONDS = 10.0
 COLUMNS, ROWS = 120, 40  # 720 x 520 pixels of 6 x 13: the page at 640 x 480
 RATIO_TARGET = 1.5
+CAT_RATIO_TARGET = 1.1
 
 LAUNCHER = """#!/bin/sh
 cd {dir}
 printf '\\033[H\\033[2J'
 while read mode < request; do
   [ "$mode" = quit ] && exit 0
-  env {assignments} ZANT_GRAPHICS=$mode sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; exec "$0"' {zant}
+  if [ "$mode" = cat ]; then
+    env {assignments} sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; cat page.bytes; read key'
+  else
+    env {assignments} ZANT_GRAPHICS=$mode sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; exec "$0"' {zant}
+  fi
   printf '\\033[H\\033[2J'
   rm -f pid
   echo ended > ended.tmp; mv ended.tmp ended
@@ -85,11 +97,13 @@ WHITE_XTERM = g.Emulator(
 
 
 class Bench:
-    def __init__(self, binary, emulator=g.XTERM):
+    def __init__(self, binary, emulator=g.XTERM, page_bytes=None):
         self.dir = tempfile.mkdtemp(prefix="zant-gfx-bench-")
         os.mkfifo(self.path("request"))
+        if page_bytes is not None:
+            with open(self.path("page.bytes"), "wb") as f:
+                f.write(page_bytes)
         environment = {"ZANT_DISPLAY": "terminal"}
-        environment.update(faketime.faked_environment(g.FAKE_DATE))
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
         with open(self.path("launcher.sh"), "w") as f:
             f.write(LAUNCHER.format(dir=shlex.quote(self.dir), assignments=assignments,
@@ -119,8 +133,12 @@ class Bench:
         # A row of what the page draws last, in the text window (inner border 2), which
         # holds both colours on either background: in the image's last band, image row
         # 477 (page row 198: grid lines and the prompt), the image at y 20; for the
-        # cells the middle of the 25th text row (the prompt and the frame's bottom line).
-        self.last_row = {"auto": 2 + 20 + 477, "cells": 2 + 24 * 13 + 6}
+        # cells the middle of the page's 25th text row (the prompt and the frame's bottom
+        # line): the page centred in the terminal's rows, or, by a build of before, at
+        # their top.
+        prompt_rows = ((ROWS - 25) // 2 + 24, 24)
+        self.last_rows = {"auto": [2 + 20 + 477], "cat": [2 + 20 + 477],
+                          "cells": [2 + row * 13 + 6 for row in prompt_rows]}
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -160,19 +178,19 @@ class Bench:
         """Milliseconds from the request to the page's last row on the screen."""
         if os.path.exists(self.path("ended")):
             os.unlink(self.path("ended"))
-        y = self.last_row[mode]
-        if self.row_shows_page(y):
+        rows = self.last_rows[mode]
+        if any(self.row_shows_page(y) for y in rows):
             fail("the screen is not clear before a run")
         started = self.request(mode)
         deadline = started + 10
-        while not self.row_shows_page(y):
+        while not any(self.row_shows_page(y) for y in rows):
             if time.monotonic() > deadline:
                 fail("the page (%s) never showed" % mode)
             time.sleep(0.0002)
         shown_ms = (time.monotonic() - started) * 1000
         pid = int(self.wait_file("pid"))
         measured = then(pid) if then else None
-        x.xdotool("key", "--clearmodifiers", "x")
+        x.xdotool("key", "--clearmodifiers", "Return" if mode == "cat" else "x")
         self.wait_file("ended")
         return shown_ms, measured
 
@@ -214,9 +232,9 @@ XTERM_ANSWER = (b"\x1b[?2;0;1000;1000S\x1b]11;rgb:0000/0000/0000\x1b\\"
                 b"\x1b[?63;1;2;4;6;9;15;16;22;28c")
 
 
-def own_time_ms(binary, mode):
+def own_run(binary, mode):
     """Milliseconds from the start to the page's last byte on a pseudo-terminal of xterm's
-    size that replies to the query as xterm does, at once."""
+    size that replies to the query as xterm does, at once, and what the program wrote."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 724, 524))
     env = {k: v for k, v in os.environ.items()
@@ -230,12 +248,12 @@ def own_time_ms(binary, mode):
                                start_new_session=True,
                                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     os.close(slave)
-    out, replied, took = b"", False, None
+    out, replied, took = b"", 0, None
     while took is None and select.select([master], [], [], 5)[0]:
         out += os.read(master, 65536)
-        if not replied and out.endswith(b"\x1b[c"):
+        if out.count(b"\x1b[c") > replied:
             os.write(master, XTERM_ANSWER)
-            replied = True
+            replied += 1
         if out.endswith(last):
             took = (time.monotonic() - started) * 1000
     os.write(master, b"x")
@@ -243,14 +261,31 @@ def own_time_ms(binary, mode):
     os.close(master)
     if took is None:
         fail("the program did not draw the page (%s) on the pseudo-terminal" % mode)
-    return took
+    return took, out
+
+
+def own_time_ms(binary, mode):
+    return own_run(binary, mode)[0]
+
+
+# What the query asks, left out of the bytes `cat` writes (xterm would reply to them).
+QUERY_PIECES = re.compile(rb"\x1b_G[^\x1b]*\x1b\\|\x1b\[14t|\x1b\]11;\?\x1b\\|\x1b\[\?2;4;0S|\x1b\[c")
+
+
+def sixel_page_bytes(binary):
+    """The bytes the program writes for the sixel page, from the start to the image's end,
+    without its query."""
+    return QUERY_PIECES.sub(b"", own_run(binary, "auto")[1])
 
 
 def measure(binaries):
-    """The times to the page shown, in fresh xterms, each binary's in turn; the waiting
-    costs; the program's own times on a pseudo-terminal, each binary's in turn."""
+    """The times to the page shown, in fresh xterms, each binary's in turn and `cat`'s
+    beside them; the waiting costs; the program's own times on a pseudo-terminal, each
+    binary's in turn."""
     times = {b: {"auto": [], "cells": []} for b in binaries}
     on_white = {b: {"auto": [], "cells": []} for b in binaries}
+    page_bytes = sixel_page_bytes(binaries[0])
+    cat_times = []
     for runs, emulator, into in ((RUNS, g.XTERM, times), (RUNS // 2, WHITE_XTERM, on_white)):
         for _ in range(runs):
             for binary in binaries:
@@ -258,6 +293,13 @@ def measure(binaries):
                 try:
                     for mode in ("cells", "auto"):
                         into[binary][mode].append(bench.run(mode)[0])
+                finally:
+                    bench.close()
+            if emulator is g.XTERM:
+                bench = Bench(binaries[0], emulator, page_bytes)
+                try:
+                    bench.run("cells")
+                    cat_times.append(bench.run("cat")[0])
                 finally:
                     bench.close()
     costs = {}
@@ -272,7 +314,7 @@ def measure(binaries):
         for binary in binaries:
             for mode in ("cells", "auto"):
                 own[binary][mode].append(own_time_ms(binary, mode))
-    return times, on_white, costs, own
+    return times, on_white, costs, own, cat_times, len(page_bytes)
 
 
 def report(name, times, on_white, own):
@@ -294,10 +336,13 @@ def report(name, times, on_white, own):
 
 
 def main():
+    global RUNS
     parser = argparse.ArgumentParser()
     parser.add_argument("--baseline", help="another zant to take turns with")
+    parser.add_argument("--runs", type=int, default=RUNS, help="xterms of each (default %d)" % RUNS)
     parser.add_argument("zant", nargs="?", default="build/release/zant")
     arguments = parser.parse_args()
+    RUNS = arguments.runs
     binaries = [os.path.abspath(arguments.zant)]
     if arguments.baseline:
         binaries.append(os.path.abspath(arguments.baseline))
@@ -310,12 +355,18 @@ def main():
         if shutil.which(tool) is None:
             fail(tool + " is not installed")
     os.environ["ZANT_BINARY"] = binaries[0]
-    times, on_white, costs, own = measure(binaries)
+    times, on_white, costs, own, cat_times, cat_bytes = measure(binaries)
 
     print("xterm -ti vt340, %d x %d cells, %d fresh xterms, the cells then sixel in each"
           % (COLUMNS, ROWS, RUNS))
     zant = binaries[0]
     ratio = report("", times[zant], on_white[zant], own[zant])
+    cat = statistics.median(cat_times)
+    cat_ratio = statistics.median(times[zant]["auto"]) / cat
+    print("cat of the sixel page's %d bytes, after the cells in a fresh xterm: median %.1f ms "
+          "(min %.1f, max %.1f)" % (cat_bytes, cat, min(cat_times), max(cat_times)))
+    print("ratio sixel / cat of its bytes: %.2f (target: within %.1f)" % (cat_ratio,
+                                                                         CAT_RATIO_TARGET))
     for mode, name in (("auto", "sixel"), ("cells", "cells")):
         switches, cpu_ms = costs[mode]
         print("waiting for a key, %s: %d wake-ups, %.0f ms of processor time in %.0f s"
@@ -328,7 +379,10 @@ def main():
                   % (name, statistics.median(times[zant][mode])
                      / statistics.median(times[baseline][mode]),
                      statistics.median(own[zant][mode]) / statistics.median(own[baseline][mode])))
-    missed = ratio > RATIO_TARGET or any(c[0] > 0 or c[1] > 0 for c in costs.values())
+        print("baseline: ratio sixel / cat of zant's bytes: %.2f"
+              % (statistics.median(times[baseline]["auto"]) / cat))
+    missed = (ratio > RATIO_TARGET or cat_ratio > CAT_RATIO_TARGET or
+              any(c[0] > 0 or c[1] > 0 for c in costs.values()))
     sys.exit(1 if missed else 0)
 
 

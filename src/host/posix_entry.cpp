@@ -108,7 +108,8 @@ TerminalGraphicsSettings graphics_settings(const HostOptions& options) {
       .choice = options.graphics,
       .shape = options.shape,
       .multiplexer = multiplexer_of(options.session.tmux, options.session.terminal_type),
-      .tmux_pane = options.session.tmux_pane};
+      .tmux_pane = options.session.tmux_pane,
+      .terminal_type = options.session.terminal_type};
 }
 
 // A back end on the controlling terminal, its display not made yet, with the notes its

@@ -9,9 +9,17 @@ shell's prompt appears on the run's screen, or comes back without its page, or w
 terminal cooked so that keys echo and wait for Enter.
 """
 
+import fcntl
 import os
+import pty
+import re
+import select
 import shlex
 import signal
+import struct
+import subprocess
+import sys
+import termios
 
 from support import cases, page, processes, program
 from support.cases import check
@@ -66,6 +74,141 @@ class JobControl(cases.Case):
             wait_until(lambda: "status=0" in pane.capture(), "the run's status, 0")
             check(pane.value("#{alternate_on}") == "0", "the alternate screen is still on")
             check(pane.value("#{cursor_flag}") == "1", "the cursor is hidden")
+
+
+# One escape sequence or control string, or one byte of text. A DCS (ESC P) or an APC
+# (ESC _) ends at the first ESC, as a terminal's parser ends it: well only as ESC \.
+TERMINAL_STREAM = re.compile(
+    rb"\x1b[P_](?P<string>[^\x1b]*)(?P<end>\x1b\\?)?"  # a control string and its end
+    rb"|\x1b\[[0-?]*[ -/]*[@-~]"                          # CSI
+    rb"|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)"                # OSC
+    rb"|\x1b[ -/]*[0-~]"                                   # other escapes
+    rb"|(?P<text>[\x20-\x7e])"                             # text shown
+    rb"|[\x00-\xff]", re.S)
+
+
+def control_strings_and_text(stream):
+    """The control strings of a stream of bytes to a terminal, each with whether it was
+    ended by ST, and the bytes of text shown outside any sequence."""
+    strings, text = [], bytearray()
+    for match in TERMINAL_STREAM.finditer(stream):
+        if match.group("string") is not None:
+            strings.append((match.group("string"), match.group("end") == b"\x1b\\"))
+        elif match.group("text") is not None:
+            text += match.group("text")
+    return strings, bytes(text)
+
+
+JOB_CONTROL_SHELL = """
+import fcntl, os, signal, sys, termios
+os.setsid()
+fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+child = os.fork()
+if child == 0:
+    os.setpgid(0, 0)
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+    os.tcsetpgrp(0, os.getpid())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+while True:
+    _, status = os.waitpid(child, 0)
+    if os.WIFEXITED(status):
+        sys.exit(os.WEXITSTATUS(status))
+    if os.WIFSIGNALED(status):
+        sys.exit(128 + os.WTERMSIG(status))
+"""
+
+
+class SlowTerminal:
+    """zant on a pseudo-terminal that this case reads only when it asks to, as a slow
+    link does: a large picture fills the terminal's buffer and waits."""
+
+    def __init__(self, rows, columns, width_px, height_px, env):
+        self.master, follower = pty.openpty()
+        fcntl.ioctl(follower, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", rows, columns, width_px, height_px))
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TMUX")}
+        environment.update(env)
+        # A shell's job control in little: the program in a process group of its own,
+        # the terminal's foreground, beside its parent in the session (a stop of a
+        # session leader's own group, orphaned, would be dropped by the kernel).
+        self.shell = subprocess.Popen(
+            [sys.executable, "-c", JOB_CONTROL_SHELL, program.ZANT], stdin=follower,
+            stdout=follower, stderr=subprocess.DEVNULL, env=environment)
+        os.close(follower)
+        wait_until(lambda: self._child() is not None, "the program started")
+        self.pid = self._child()
+        self.output = b""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        try:
+            os.killpg(self.pid, signal.SIGKILL)
+        except OSError:  # ended
+            pass
+        processes.end_process_group(self.shell)
+        os.close(self.master)
+
+    def _child(self):
+        try:
+            with open("/proc/%d/task/%d/children" % (self.shell.pid, self.shell.pid)) as f:
+                children = f.read().split()
+        except OSError:
+            return None
+        return int(children[0]) if children else None
+
+    def read(self, at_most=4096, timeout_s=0.05):
+        """Reads what is there, up to `at_most` bytes; b"" when nothing came meanwhile."""
+        ready, _, _ = select.select([self.master], [], [], timeout_s)
+        if not ready:
+            return b""
+        try:
+            chunk = os.read(self.master, at_most)
+        except OSError:  # the program is gone
+            return b""
+        self.output += chunk
+        return chunk
+
+    def read_until(self, condition, what):
+        """Reads until `condition()` holds, for as long as a case may wait."""
+        wait_until(lambda: (self.read(), condition())[1], what)
+
+
+class StoppedMidPicture(cases.Case):
+    def test_a_stop_in_the_middle_of_a_sixel_image(self):
+        """kill -TSTP in the middle of a sixel image: its end, then fg: the image whole"""
+        # A terminal of 5800 x 4300 pixels that is read slowly: the stop comes while the
+        # image is being written. What was left of it must not follow as text after fg,
+        # and nothing the stop writes may be swallowed by a control string left open.
+        with SlowTerminal(60, 240, 24000, 12000,
+                          {"TERM": "xterm", "ZANT_DISPLAY": "terminal",
+                           "ZANT_GRAPHICS": "sixel"}) as terminal:
+            terminal.read_until(lambda: len(terminal.output) >= 32768, "32 KB of the page")
+            os.kill(terminal.pid, signal.SIGTSTP)
+            terminal.read_until(lambda: processes.process_state(terminal.pid) == "T",
+                                "the program stopped")
+            while terminal.read():  # what the stop wrote
+                pass
+            at_stop = len(terminal.output)
+            strings, _ = control_strings_and_text(terminal.output)
+            check(strings and strings[-1][1], "the image's control string is left open at "
+                  "the stop: %r" % terminal.output[-64:])
+            os.kill(terminal.pid, signal.SIGCONT)
+            # Drawn anew: a whole image, at least as long as the one cut.
+            terminal.read_until(
+                lambda: any(ended and len(string) > len(strings[-1][0]) for string, ended
+                            in control_strings_and_text(terminal.output[at_stop:])[0]),
+                "the image drawn whole after fg")
+            os.write(terminal.master, b"x")
+            terminal.read_until(lambda: terminal.shell.poll() is not None, "the end of the run")
+            strings, text = control_strings_and_text(terminal.output)
+            check(text == b"", "text outside any control string: %r" % text[:64])
+            check(all(ended for _, ended in strings), "a control string cut without its end")
+            check(terminal.shell.returncode == 0,
+                  "the run ended with status %d" % terminal.shell.returncode)
 
 
 if __name__ == "__main__":

@@ -220,6 +220,35 @@ class DesktopLaunch(cases.Case):
                 written = out.read()
             check(written == page.redirected_texts(22), "page.txt holds %r" % written[:200])
 
+    def test_input_from_dev_null_at_a_terminal_ends_the_run(self):
+        """zant </dev/null at a terminal: the end of the input ends the run, status 0"""
+        # The window is on the desktop, but the keys are standard input's, which has
+        # nothing: the run ends at once rather than waiting for a key in the window.
+        with tempfile.TemporaryDirectory(prefix="zant-desktop-") as workdir:
+            env = desktop_environment(workdir)
+            master, slave = pty.openpty()
+
+            def take_terminal():
+                fcntl.ioctl(1, termios.TIOCSCTTY, 0)  # standard output is the terminal
+
+            try:
+                with processes.started(
+                        [program.ZANT], stdin=subprocess.DEVNULL, stdout=slave,
+                        stderr=subprocess.DEVNULL, env=faked(env),
+                        preexec_fn=take_terminal) as process:
+                    os.close(slave)
+                    slave = None
+                    try:
+                        status = process.wait(timeout=10)
+                    except subprocess.TimeoutExpired:
+                        status = None
+                    check(status == 0, "zant </dev/null: exit status %r (None: still "
+                          "waiting after 10 s)" % status)
+            finally:
+                os.close(master)
+                if slave is not None:
+                    os.close(slave)
+
 
 if __name__ == "__main__":
     cases.main()

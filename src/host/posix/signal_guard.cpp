@@ -1,6 +1,7 @@
 #include "host/posix/signal_guard.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::size_t kScreenExitCapacity = 256;
 constexpr std::size_t kConsoleTextCapacity = 2048;
 constexpr std::size_t kDiagnosticTextCapacity = 512;
+constexpr std::size_t kControlStringEndCapacity = 64;
 
 // A byte string the handler may write, with the descriptor it goes to.
 struct KeptBytes {
@@ -42,10 +44,22 @@ KeptBytes g_console;
 char g_console_text[kConsoleTextCapacity];
 KeptBytes g_diagnostics;
 char g_diagnostic_text[kDiagnosticTextCapacity];
+KeptBytes g_control_string_end;
+char g_control_string_end_bytes[kControlStringEndCapacity];
+// How many times the process has been stopped; the writer of a control string looks.
+volatile std::sig_atomic_t g_stops = 0;
 int g_resize_pipe[2] = {-1, -1};
+
+// A control string cut by the signal is ended first, so that what follows is read as
+// the terminal's sequences again.
+void end_control_string() {
+  if (g_control_string_end.valid == 0) return;
+  (void)write_all(g_control_string_end.fd, {g_control_string_end_bytes, g_control_string_end.size});
+}
 
 void on_fatal_signal(int signal_number) {
   const int saved_errno = errno;
+  end_control_string();
   if (g_screen.valid != 0) (void)write_all(g_screen.fd, {g_screen_exit, g_screen.size});
   if (g_console.valid != 0) (void)write_all(g_console.fd, {g_console_text, g_console.size});
   if (g_diagnostics.valid != 0) {
@@ -91,6 +105,9 @@ void catch_stops() {
 // the terminal again, raw and on the run's screen, and has the page drawn anew.
 void on_stop(int signal_number) {
   const int saved_errno = errno;
+  end_control_string();
+  g_control_string_end.valid = 0;
+  g_stops = g_stops + 1;
   if (g_screen.valid != 0) (void)write_all(g_screen.fd, {g_screen_exit, g_screen.size});
   if (g_settings_valid != 0) (void)tcsetattr(g_settings_fd, TCSANOW, &g_settings);
   struct sigaction stop {};
@@ -206,6 +223,28 @@ void keep_diagnostic_text(int fd, std::string_view bytes) {
 
 void forget_diagnostic_text() {
   g_diagnostics.valid = 0;
+}
+
+bool write_control_string(int fd, std::string_view bytes, std::string_view end) {
+  keep(g_control_string_end, g_control_string_end_bytes, kControlStringEndCapacity, fd, end);
+  const std::sig_atomic_t stops = g_stops;
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  while (!bytes.empty() && g_stops == stops) {
+    sigset_t before;
+    (void)pthread_sigmask(SIG_BLOCK, &stop, &before);
+    const ssize_t written =
+        ::write(fd, bytes.data(), std::min(bytes.size(), kControlStringPieceBytes));
+    const int write_errno = errno;
+    // A stop that came meanwhile is taken here, between two pieces.
+    (void)pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (written < 0 && write_errno != EINTR) break;
+    if (written == 0) break;  // a device that takes nothing more
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  g_control_string_end.valid = 0;
+  return bytes.empty();
 }
 
 int resize_notice_fd() {

@@ -11,9 +11,11 @@
 // the process by the same signal with its default action, so that whoever started
 // zant sees the true cause. On SIGTSTP it gives the screen and the settings back the
 // same way and stops; continued, it takes them again and asks for the page to be drawn
-// anew, as a resize does. It also notes SIGWINCH as a byte on a pipe, which the terminal's
-// reader waits on and takes the resize from. Everything the handler
-// touches is fixed-size and written before it is marked valid, and it calls only
+// anew, as a resize does. A picture written meanwhile (write_control_string()) has its
+// control string ended first, before anything else is written, and the rest of it is
+// not written after a stop: it would be text outside any control string. It also notes SIGWINCH as
+// a byte on a pipe, which the terminal's reader waits on and takes the resize from. Everything the
+// handler touches is fixed-size and written before it is marked valid, and it calls only
 // async-signal-safe functions.
 //
 // Implements [x] fatal-signal restore [x] resize notice   Pairs with TerminalSession,
@@ -22,6 +24,7 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace zant::host::signal_guard {
@@ -42,6 +45,15 @@ void keep_screen_exit(int fd, std::string_view bytes);
 // cursor), forgotten with the exit's.
 void keep_screen_return(int fd, std::string_view bytes);
 void forget_screen_exit();
+
+// Writes `bytes`, a picture's control string and what goes with it, on `fd`. Should a
+// signal stop or end the process meanwhile, `end` (what ends the control string,
+// wherever it was cut) is written before anything else; after a stop nothing more of
+// `bytes` is written, and false is returned (the stop asks for the page anew). SIGTSTP
+// waits while each piece of at most kControlStringPieceBytes is written, so that a stop
+// always comes between two pieces. True when all of it was written.
+inline constexpr std::size_t kControlStringPieceBytes = 16384;
+bool write_control_string(int fd, std::string_view bytes, std::string_view end);
 
 // The console text to write again on `fd` after the screen is given back, until
 // forgotten; a longer text is cut to the guard's buffer.

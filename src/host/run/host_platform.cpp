@@ -28,6 +28,7 @@ Platform HostPlatform::platform() {
 
 RunEnd HostPlatform::finish(int run_status, const RunAgain& run_again) {
   RunEnd end{run_status, notes_};
+  for (std::string& note : back_end_->notes_after_run()) end.lines.push_back(std::move(note));
   if (snapshot_) {
     std::optional<Raster> console_page;
     if (run_again && recording_->output_was_redirected()) {

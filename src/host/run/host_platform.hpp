@@ -46,6 +46,9 @@ class HostBackEnd {
   // Where its screen hides the console's text (a terminal's alternate screen): what the
   // run writes to the console meanwhile, to be written again after it.
   virtual ConsoleTranscript* console_transcript() { return nullptr; }
+  // Lines to tell the user after the run about what it showed (a page cut off by a
+  // terminal too narrow for it, ...).
+  virtual std::vector<std::string> notes_after_run() const { return {}; }
 };
 
 // What a host opened for one run. The back end refers to the session, which is given
@@ -90,10 +93,10 @@ class HostPlatform {
   using RunAgain = std::function<int(Platform& platform)>;
 
   // Called once the run is over, with its exit status: writes what the options asked
-  // for (the snapshot) and returns the devices' notes and a one-line complaint for each
-  // thing that could not be done. A snapshot not written makes a status of 0
-  // kExitSnapshotNotWritten; any other status stays. Without `run_again` the snapshot
-  // is the last page shown, whatever standard output was.
+  // for (the snapshot) and returns the devices' notes, the back end's about the run and a
+  // one-line complaint for each thing that could not be done. A snapshot not written
+  // makes a status of 0 kExitSnapshotNotWritten; any other status stays. Without
+  // `run_again` the snapshot is the last page shown, whatever standard output was.
   RunEnd finish(int run_status, const RunAgain& run_again = {});
 
  private:

@@ -18,7 +18,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "host/posix/linux_os.hpp"
 #include "host/run/console_transcript.hpp"
@@ -49,6 +51,15 @@ class TerminalBackEnd final : public HostBackEnd {
 
   Platform platform() override { return Platform{os_, *display_, keyboard_}; }
   ConsoleTranscript* console_transcript() override { return &transcript_; }
+  // The display's note about what it showed, where it has one.
+  std::vector<std::string> notes_after_run() const override {
+    if constexpr (requires(const Display& display) { display.note_after_run(); }) {
+      if (display_) {
+        if (std::optional<std::string> note = display_->note_after_run()) return {*note};
+      }
+    }
+    return {};
+  }
 
  private:
   LinuxOperatingSystem os_;

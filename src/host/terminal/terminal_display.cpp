@@ -62,13 +62,24 @@ void TerminalDisplay::enter_graphics_mode() {
   drawn_.reset();
   if (asked_) return;
   if (TerminalPixels::needs_tmux_pane(graphics_)) {
-    // tmux is asked on its own while the page is shown as cells; the pixels follow once
-    // it has replied (the keyboard's wait ends then).
-    asking_tmux_ = reader_.ask_tmux_about_pane(graphics_.tmux_pane);
-    if (asking_tmux_) return;
+    // tmux is asked on its own once the page is shown as cells (show()); the pixels
+    // follow once it has replied (the keyboard's wait ends then).
+    tmux_to_ask_ = true;
+    return;
   }
   // On the run's screen, so that a terminal that shows what it does not understand of
   // the query shows it there, where the page is drawn over it.
+  asked_ = true;
+  open_pixels(std::nullopt);
+}
+
+void TerminalDisplay::ask_tmux_about_pane() {
+  tmux_to_ask_ = false;
+  asking_tmux_ = reader_.ask_tmux_about_pane(graphics_.tmux_pane);
+  if (asking_tmux_) {
+    find_out_pixels_when_answered();  // and the keyboard's wait ends when it replies
+    return;
+  }
   asked_ = true;
   open_pixels(std::nullopt);
 }
@@ -96,6 +107,17 @@ void TerminalDisplay::show(const Raster& raster) {
   find_out_pixels_when_answered();
   const bool resized = reader_.take_resize();
   if (resized) drawn_.reset();
+  draw_if_changed(raster, resized);
+  // Running tmux (a search of the PATH, a process) waits until the cells are written, so
+  // that the page is not held back by it; should it have replied at once, its pixels are
+  // drawn now.
+  if (tmux_to_ask_) {
+    ask_tmux_about_pane();
+    draw_if_changed(raster, false);
+  }
+}
+
+void TerminalDisplay::draw_if_changed(const Raster& raster, bool resized) {
   if (drawn_ && *drawn_ == raster) return;
   draw(raster, resized);
   drawn_ = raster;
@@ -104,6 +126,7 @@ void TerminalDisplay::show(const Raster& raster) {
 void TerminalDisplay::draw(const Raster& raster, bool resized) {
   if (pixels_ && pixels_->draw(raster, resized)) {
     showing_pixels_ = true;
+    cut_.reset();
     return;
   }
   if (showing_pixels_) {
@@ -118,8 +141,22 @@ void TerminalDisplay::draw_as_cells(const Raster& raster) {
   const DescribedTerminal terminal(screen_.description(), utf8_);
   std::string frame = screen_.description().clear();
   if (frame.empty()) frame = "\x1b[H\x1b[2J";
-  frame += draw_cells(read_cells(raster), rows, columns, terminal);
+  const TextPage page = read_cells(raster);
+  frame += draw_cells(page, rows, columns, terminal);
   screen_.write(frame);
+  cut_.reset();
+  if (columns < kTextColumns) {
+    if (const int needed = page_columns_needed(page); columns < needed) {
+      cut_ = CutPage{.columns = columns, .needed = needed};
+    }
+  }
+}
+
+std::optional<std::string> TerminalDisplay::note_after_run() const {
+  if (!cut_) return std::nullopt;
+  // Short enough for one line of a terminal a little narrower than the page.
+  return "the page needs " + std::to_string(cut_->needed) + " columns; the terminal had " +
+         std::to_string(cut_->columns);
 }
 
 void TerminalDisplay::set_video_mode(const VideoState& /*state*/) {

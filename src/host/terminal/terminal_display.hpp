@@ -8,20 +8,24 @@
 // the cursor and shows the page there when the program first waits. Entering it the
 // first time finds out whether the terminal shows pixels; where it does not, or where
 // the page does not fit in its pixels, the cells show the page in the terminal's own
-// colours, what a cell shows being CellReading's reading of it, clipped, never
-// wrapped, in a terminal smaller than 80 x 25. The page is drawn again when it changed
-// and when the terminal is resized, at the new size, as pixels or cells as it now fits.
+// colours, what a cell shows being CellReading's reading of it: centred in a terminal
+// larger than 80 x 25, as the pixels are; in a smaller one without some of its empty
+// rows and blank columns, then clipped, never wrapped (see cell_drawing.hpp). A page
+// that its cells' terminal cut at the right (narrower than every text and line need) is
+// told of after the run, in a note that says how many columns it needs. The page is
+// drawn again when it changed and when the terminal is resized, at the new size, as
+// pixels or cells as it now fits.
 //
 // Implements [x] VideoService (a colour display: the defaults' start-up state, kind and
 // equipment byte) [ ] KeyboardService (pairs with TerminalKeyboard on the same
 // TerminalReader)
 // Missing [ ] a resize redrawn while the keys come from a redirected standard input: the
 // run waits in its read of it, so the page is not drawn at the new size until the run
-// ends [ ] a layout of the cells for a terminal narrower than 80 columns: they are cut
-// off at its right edge
+// ends
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "host/terminal/terminal_pixels.hpp"
 #include "host/terminal/terminal_reader.hpp"
@@ -51,8 +55,23 @@ class TerminalDisplay final : public VideoService {
   void set_video_mode(const VideoState& state) override;
   void set_cursor(TextPosition position) override;
 
+  // Where the page was last drawn as cells cut at the right: the line that says how
+  // many columns it needs, for after the run.
+  std::optional<std::string> note_after_run() const;
+
  private:
+  // A page drawn as cells in fewer columns than it needs.
+  struct CutPage {
+    int columns = 0;
+    int needed = 0;
+  };
+
   void draw(const Raster& raster, bool resized);
+  // Draws the page unless the terminal shows it as it is already.
+  void draw_if_changed(const Raster& raster, bool resized);
+  // Asks tmux about the program's pane, on its own, or finds out without it where tmux
+  // cannot be run.
+  void ask_tmux_about_pane();
   // Finds out how the page is shown once tmux has replied, when it had to be asked.
   void find_out_pixels_when_answered();
   // Asks the terminal, given what tmux said of the pane where it was asked.
@@ -65,10 +84,12 @@ class TerminalDisplay final : public VideoService {
   bool utf8_ = true;
   bool in_graphics_mode_ = false;
   bool asked_ = false;                    // whether pixels_ was found out
+  bool tmux_to_ask_ = false;              // tmux is to be asked once the cells are shown
   bool asking_tmux_ = false;              // while tmux is asked about the pane
   std::optional<TerminalPixels> pixels_;  // when the terminal shows pixels
   bool showing_pixels_ = false;
   std::optional<Raster> drawn_;  // what the terminal shows now
+  std::optional<CutPage> cut_;   // when what it shows now is the cells, cut at the right
 };
 
 }  // namespace zant::host

@@ -74,7 +74,10 @@ std::optional<TerminalPixels> TerminalPixels::open(TerminalScreen& screen, Termi
   // A forced choice needs the terminal's replies only for the size of its cells.
   if (settings.choice == GraphicsChoice::automatic || !has_pixels(window)) {
     if (!replies_come_back) return std::nullopt;
-    replies = ask_graphics_query(reader, route->through_tmux).replies;
+    replies =
+        ask_graphics_query(reader, route->through_tmux, kQueryBoundMs,
+                           asks_sixel_area_at_once(settings.terminal_type, route->through_tmux))
+            .replies;
   }
   const std::optional<PixelProtocol> protocol = choose_pixel_protocol(settings.choice, replies);
   if (!protocol) return std::nullopt;
@@ -146,7 +149,7 @@ bool TerminalPixels::draw(const Raster& page, bool resized) {
   if (!placement) return false;
   const std::string image = image_bytes(page, *placement);
   if (image.empty()) return false;
-  screen_->write(screen_->clear_bytes() + for_terminal(image));
+  screen_->write_picture(screen_->clear_bytes() + for_terminal(image));
   return true;
 }
 

@@ -38,7 +38,8 @@ struct TerminalGraphicsSettings {
   GraphicsChoice choice = GraphicsChoice::automatic;
   PixelShape shape = PixelShape::tall;
   Multiplexer multiplexer = Multiplexer::none;
-  std::optional<std::string> tmux_pane;  // $TMUX_PANE
+  std::optional<std::string> tmux_pane;      // $TMUX_PANE
+  std::optional<std::string> terminal_type;  // $TERM
 };
 
 class TerminalPixels {

@@ -17,10 +17,11 @@ namespace zant::host {
 // pause rather than a hang where nothing replies.
 inline constexpr int kQueryBoundMs = 1000;
 
-// The display's graphics query (graphics_query()), then, where its replies call for
-// it, the sixel area's (sixel_area_query()), both within the one bound; through tmux's
-// passthrough when `through_tmux`. The replies of both, together.
+// The display's graphics query (graphics_query()), the sixel area in it when
+// `sixel_area_at_once` (see asks_sixel_area_at_once()); else, where its replies call for
+// it, the sixel area's in a second (sixel_area_query()), both within the one bound;
+// through tmux's passthrough when `through_tmux`. The replies of both, together.
 QueryOutcome ask_graphics_query(TerminalReader& reader, bool through_tmux,
-                                int bound_ms = kQueryBoundMs);
+                                int bound_ms = kQueryBoundMs, bool sixel_area_at_once = false);
 
 }  // namespace zant::host

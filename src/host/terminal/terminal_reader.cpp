@@ -1,9 +1,11 @@
 #include "host/terminal/terminal_reader.hpp"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 
@@ -43,23 +45,20 @@ QueryOutcome TerminalReader::query(std::string_view query, int bound_ms) {
   const DeadlineClock::time_point deadline = deadline_after_ms(bound_ms);
   if (write_all(session_.fd(), query) != 0) return outcome;
   decoder_.expect_replies();
-  std::vector<TerminalInput> pieces;
-  while (decoder_.expects_replies() && wait_for_byte(session_.fd(), deadline)) {
-    std::uint8_t byte = 0;
-    const ssize_t got = ::read(session_.fd(), &byte, 1);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) break;  // hung up
-    pieces.clear();
-    unread_.push_back(static_cast<char>(byte));
-    decoder_.feed(std::span<const std::uint8_t>(&byte, 1), pieces);
-    for (const TerminalInput& piece : pieces) {
-      std::string bytes = bytes_of(piece);
-      if (piece.kind == TerminalInput::Kind::key) {
-        kept_.push_back(KeptKey{piece.key, std::move(bytes)});
-      } else if (piece.kind == TerminalInput::Kind::reply) {
-        record_reply(piece.reply, bytes, outcome.replies);
-      }
+  std::array<std::uint8_t, kLongestReply> bytes{};
+  for (bool waited = false; decoder_.expects_replies() && !holds_more_than_fits_back();) {
+    const ssize_t got = ::read(session_.fd(), bytes.data(), query_read_size());
+    if (got < 0 && errno == EINTR) continue;
+    // Nothing at all where poll() saw something to read: the terminal hung up.
+    if (got < 0 || (got == 0 && waited)) break;
+    if (got == 0) {
+      if (!wait_for_byte(session_.fd(), deadline)) break;
+      waited = true;
+      continue;
     }
+    waited = false;
+    take_query_bytes(std::span<const std::uint8_t>(bytes.data(), static_cast<std::size_t>(got)),
+                     outcome.replies);
   }
   // The pauses that count come after the query: its last byte is as good as now.
   last_byte_at_ = DeadlineClock::now();
@@ -67,6 +66,37 @@ QueryOutcome TerminalReader::query(std::string_view query, int bound_ms) {
   // The bound cut what is held of a reply: it is held on as after a pause.
   if (!outcome.over) decoder_.stall();
   return outcome;
+}
+
+std::size_t TerminalReader::query_read_size() const {
+  // A byte alone where nothing of a reply is held: it may be a key, and keys are taken
+  // one at a time, so that no more of them are held than fit back.
+  if (decoder_.reply_bytes_held() == 0) return 1;
+  return decoder_.least_bytes_to_query_end();
+}
+
+void TerminalReader::take_query_bytes(std::span<const std::uint8_t> bytes,
+                                      TerminalReplies& replies) {
+  std::vector<TerminalInput> pieces;
+  unread_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  decoder_.feed(bytes, pieces);
+  for (const TerminalInput& piece : pieces) {
+    std::string piece_bytes = bytes_of(piece);
+    if (piece.kind == TerminalInput::Kind::key) {
+      kept_bytes_ += piece_bytes.size();
+      kept_.push_back(KeptKey{piece.key, std::move(piece_bytes)});
+    } else if (piece.kind == TerminalInput::Kind::reply) {
+      record_reply(piece.reply, piece_bytes, replies);
+    }
+  }
+}
+
+bool TerminalReader::holds_more_than_fits_back() const {
+  if (kept_.empty()) return false;
+  int unread = 0;
+  if (ioctl(session_.fd(), FIONREAD, &unread) != 0) unread = 0;
+  return kept_bytes_ + unread_.size() + static_cast<std::size_t>(std::max(unread, 0)) >=
+         kTypeBackCapacity;
 }
 
 std::string TerminalReader::bytes_of(const TerminalInput& piece) {
@@ -87,6 +117,7 @@ bool TerminalReader::take_kept_to_next_key(std::deque<Keystroke>& keys) {
   if (kept_.empty()) return false;
   while (!kept_.empty()) {
     const std::optional<Keystroke> key = kept_.front().key;
+    kept_bytes_ -= kept_.front().bytes.size();
     kept_.pop_front();
     silent_ms_ = 0;
     if (key) {
@@ -170,6 +201,7 @@ bool TerminalReader::read_keys(int timeout_ms, std::deque<Keystroke>& keys) {
 
 void TerminalReader::drop_keys() {
   kept_.clear();
+  kept_bytes_ = 0;
   unread_.erase(0, decoder_.key_bytes_held());
   decoder_.drop_key();
   silent_ms_ = 0;
@@ -206,6 +238,7 @@ void TerminalReader::give_back_keys() {
   // A key begun: the first of the bytes held, ahead of a reply's.
   keys += unread_.substr(0, decoder_.key_bytes_held());
   kept_.clear();
+  kept_bytes_ = 0;
   unread_.erase(0, decoder_.key_bytes_held());
   decoder_.drop_key();
   session_.type_back(keys);

@@ -100,6 +100,13 @@ class TerminalReader {
   void give_back_keys();
 
  private:
+  // How much a query reads at a time: never past the end of its last reply.
+  std::size_t query_read_size() const;
+  // Bytes the query read, through the decoder: the replies recorded, the keys kept.
+  void take_query_bytes(std::span<const std::uint8_t> bytes, TerminalReplies& replies);
+  // Whether the keys kept, with what the terminal holds unread, fill what can be typed
+  // back into it: the query then takes no more of its input.
+  bool holds_more_than_fits_back() const;
   // A byte from the terminal, through the decoder; its pieces come out with their bytes.
   void decode(std::uint8_t byte, std::vector<TerminalInput>& pieces);
   // The bytes of the next piece the decoder gave, from the front of those read.
@@ -120,9 +127,10 @@ class TerminalReader {
   TerminalSession& session_;
   TerminalInputDecoder decoder_;
   bool closed_ = false;
-  std::string unread_;        // the bytes read that are in no piece yet: what is held
-  std::deque<KeptKey> kept_;  // keys read during a query, not yet taken
-  int silent_ms_ = 0;         // how long the decoder has held a key with nothing more coming
+  std::string unread_;          // the bytes read that are in no piece yet: what is held
+  std::deque<KeptKey> kept_;    // keys read during a query, not yet taken
+  std::size_t kept_bytes_ = 0;  // their bytes
+  int silent_ms_ = 0;           // how long the decoder has held a key with nothing more coming
   DeadlineClock::time_point last_byte_at_{};  // when the terminal's last byte was read
   bool resized_ = false;                      // a resize notice came while looking for keys
   std::optional<TmuxPaneQuery> tmux_query_;

@@ -15,6 +15,9 @@ namespace {
 // emulator of today understands.
 constexpr std::string_view kHome = "\x1b[H";
 constexpr std::string_view kErase = "\x1b[2J";
+// String Terminator: ends a DCS (sixel, tmux's passthrough) or an APC (kitty) wherever it
+// was cut.
+constexpr std::string_view kStringTerminator = "\x1b\\";
 
 }  // namespace
 
@@ -28,6 +31,10 @@ TerminalScreen::~TerminalScreen() {
 
 void TerminalScreen::write(std::string_view bytes) const {
   (void)write_all(fd_, bytes);
+}
+
+void TerminalScreen::write_picture(std::string_view bytes) const {
+  (void)signal_guard::write_control_string(fd_, bytes, kStringTerminator);
 }
 
 WindowSize TerminalScreen::size() const {

@@ -50,6 +50,9 @@ class TerminalScreen {
 
   bool taken() const { return taken_; }
   void write(std::string_view bytes) const;
+  // Writes bytes that hold a picture's control string. A stop meanwhile ends the control
+  // string where it was cut and drops the rest: continued, the page is drawn anew whole.
+  void write_picture(std::string_view bytes) const;
   const TerminalDescription& description() const { return description_; }
   // The terminal's rows, columns and pixels now (TIOCGWINSZ); zeros where it does not say.
   WindowSize size() const;

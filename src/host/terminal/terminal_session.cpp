@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/posix/signal_guard.hpp"
@@ -46,6 +47,11 @@ bool TerminalSession::make_raw() {
 
 void TerminalSession::type_back(std::string_view keys) {
   if (keys.empty() || !saved_) return;
+  int unread_bytes = 0;
+  if (ioctl(fd_, FIONREAD, &unread_bytes) != 0 ||
+      keys.size() + static_cast<std::size_t>(std::max(unread_bytes, 0)) > kTypeBackCapacity) {
+    return;
+  }
   // The first byte tells whether the system lets a program type into its terminal
   // (TIOCSTI; Linux may forbid it): where it does not, nothing else is touched. It goes
   // in behind whatever is still unread, so all of that is read, the byte given back

@@ -14,9 +14,15 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace zant::host {
+
+// The most bytes the terminal's input holds, typed back or typed: Linux's line
+// discipline keeps 4096 and one of them free. A byte typed back beyond them is dropped,
+// though the system says it was taken.
+inline constexpr std::size_t kTypeBackCapacity = 4095;
 
 class TerminalSession {
  public:
@@ -36,7 +42,10 @@ class TerminalSession {
   bool make_raw();
   bool raw() const { return saved_; }
   // Types `keys` into the terminal's input again, ahead of what is unread there, where
-  // the system allows it; only while the terminal is raw, as the keys were read.
+  // the system allows it and all of it fits (kTypeBackCapacity); only while the terminal
+  // is raw, as the keys were read. Where it would not all fit, nothing is typed back and
+  // what is unread stays as it is: the keys are lost rather than the end of what was typed
+  // after them.
   void type_back(std::string_view keys);
   // Puts the settings that the first make_raw() found back, as the end of the session
   // does; the next make_raw() starts anew.

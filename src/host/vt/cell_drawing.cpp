@@ -40,11 +40,104 @@ void append_narrow(std::string& out, char32_t c, const CellTerminal& terminal) {
 }
 
 constexpr char32_t kVertical = U'\u2502';
+constexpr char32_t kHorizontal = U'\u2500';
+
+bool is_line(char32_t c) {
+  return std::ranges::any_of(kLineLetters,
+                             [c](const LineLetter& line) { return line.character == c; });
+}
 
 // Whether a character draws a horizontal line: every box-drawing one but the vertical.
 bool has_horizontal_line(char32_t c) {
-  return std::ranges::any_of(
-      kLineLetters, [c](const LineLetter& line) { return line.character == c && c != kVertical; });
+  return c != kVertical && is_line(c);
+}
+
+// Whether a character draws a vertical line: every box-drawing one but the horizontal.
+bool has_vertical_line(char32_t c) {
+  return c != kHorizontal && is_line(c);
+}
+
+// A character of a text: neither a blank nor a line.
+bool is_text(char32_t c) {
+  return c != U' ' && !is_line(c);
+}
+
+char32_t at(const TextPage& page, int row, int column) {
+  return page[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+// The blank columns of each band between two columns with a vertical line in any row,
+// the rightmost band and its rightmost column first.
+std::vector<std::vector<int>> blank_columns_by_band(const TextPage& page) {
+  std::vector<std::vector<int>> bands(1);
+  for (int column = kTextColumns - 1; column >= 0; --column) {
+    bool vertical = false;
+    bool blank = true;
+    for (int row = 0; row < kTextRows; ++row) {
+      const char32_t c = at(page, row, column);
+      vertical = vertical || has_vertical_line(c);
+      blank = blank && (c == U' ' || c == kHorizontal);
+    }
+    if (vertical) {
+      if (!bands.back().empty()) bands.emplace_back();
+    } else if (blank) {
+      bands.back().push_back(column);
+    }
+  }
+  return bands;
+}
+
+// The columns kept, left to right.
+std::vector<int> kept_columns(const std::vector<bool>& kept) {
+  std::vector<int> columns;
+  for (int column = 0; column < kTextColumns; ++column) {
+    if (kept[static_cast<std::size_t>(column)]) columns.push_back(column);
+  }
+  return columns;
+}
+
+// Whether leaving out `column` would put two characters of a text side by side in some
+// row: the blank between them there is the last one left.
+bool parts_a_text(const TextPage& page, const std::vector<bool>& kept, int column) {
+  int left = column - 1;
+  while (left >= 0 && !kept[static_cast<std::size_t>(left)]) --left;
+  int right = column + 1;
+  while (right < kTextColumns && !kept[static_cast<std::size_t>(right)]) ++right;
+  if (left < 0 || right >= kTextColumns) return false;
+  for (int row = 0; row < kTextRows; ++row) {
+    if (at(page, row, column) == U' ' && is_text(at(page, row, left)) &&
+        is_text(at(page, row, right))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The page's columns without blank ones, one in turn from each band, until `columns` are
+// left or no more can go.
+std::vector<int> columns_fitting(const TextPage& page, int columns) {
+  std::vector<bool> kept(kTextColumns, true);
+  int left_in = kTextColumns;
+  const std::vector<std::vector<int>> bands = blank_columns_by_band(page);
+  for (bool any_left_out = true; any_left_out && left_in > columns;) {
+    any_left_out = false;
+    for (const std::vector<int>& band : bands) {
+      if (left_in <= columns) break;
+      const auto next = std::ranges::find_if(band, [&](int column) {
+        return kept[static_cast<std::size_t>(column)] && !parts_a_text(page, kept, column);
+      });
+      if (next == band.end()) continue;
+      kept[static_cast<std::size_t>(*next)] = false;
+      --left_in;
+      any_left_out = true;
+    }
+  }
+  return kept_columns(kept);
+}
+
+// The page's place on the terminal: centred where the terminal is larger.
+int centred_offset(int terminal_cells, int page_cells) {
+  return std::max(terminal_cells - page_cells, 0) / 2;
 }
 
 }  // namespace
@@ -80,20 +173,35 @@ std::vector<int> shown_page_rows(const TextPage& page, int rows) {
   return shown;
 }
 
+std::vector<int> shown_page_columns(const TextPage& page, int columns) {
+  std::vector<int> shown = columns_fitting(page, std::max(columns, 0));
+  shown.resize(std::min(shown.size(), static_cast<std::size_t>(std::max(columns, 0))));
+  return shown;
+}
+
+int page_columns_needed(const TextPage& page) {
+  return static_cast<int>(columns_fitting(page, 0).size());
+}
+
 std::string draw_cells(const TextPage& page, int rows, int columns, const CellTerminal& terminal) {
   const std::vector<int> shown_rows = shown_page_rows(page, rows);
-  const int shown_columns = std::clamp(columns, 0, kTextColumns);
+  const std::vector<int> shown_columns = shown_page_columns(page, columns);
+  const int top = centred_offset(rows, kTextRows);
+  const int left = centred_offset(columns, kTextColumns);
   std::string out;
-  for (int at = 0; std::cmp_less(at, shown_rows.size()); ++at) {
-    const TextRow& text = page[static_cast<std::size_t>(shown_rows[static_cast<std::size_t>(at)])];
-    int end = shown_columns;
+  for (int row = 0; std::cmp_less(row, shown_rows.size()); ++row) {
+    const int page_row = shown_rows[static_cast<std::size_t>(row)];
+    int end = static_cast<int>(shown_columns.size());
     // The bottom-right cell of a terminal that scrolls when it is written stays blank.
-    if (at == rows - 1 && end == columns && terminal.last_cell_scrolls()) --end;
-    while (end > 0 && text[static_cast<std::size_t>(end - 1)] == U' ') --end;
+    if (top + row == rows - 1 && left + end == columns && terminal.last_cell_scrolls()) --end;
+    while (end > 0 &&
+           at(page, page_row, shown_columns[static_cast<std::size_t>(end - 1)]) == U' ') {
+      --end;
+    }
     if (end == 0) continue;
-    out += terminal.move_to(at, 0);
+    out += terminal.move_to(top + row, left);
     for (int column = 0; column < end; ++column) {
-      const char32_t c = text[static_cast<std::size_t>(column)];
+      const char32_t c = at(page, page_row, shown_columns[static_cast<std::size_t>(column)]);
       if (terminal.utf8()) {
         append_utf8(out, c);
       } else {

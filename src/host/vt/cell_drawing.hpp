@@ -1,8 +1,10 @@
 // The bytes that draw the cell view of the page (80 x 25 characters, read from the
-// raster by read_cells) on a character terminal of any size: row by row from the
-// top-left cell, clipped, never wrapped, to the terminal's columns. A terminal lower
-// than 25 rows shows the page without some of its empty rows (shown_page_rows), so that
-// every text, the frame's bottom line and the prompt stay in sight as long as they can.
+// raster by read_cells) on a character terminal of any size: row by row, centred in a
+// terminal larger than the page (as the pictures are), from its top-left cell in a
+// smaller one, clipped, never wrapped, to the terminal's columns. A terminal lower than
+// 25 rows shows the page without some of its empty rows (shown_page_rows), a terminal
+// narrower than 80 columns without some of its blank columns (shown_page_columns), so
+// that every text, every line and the prompt stay in sight as long as they can.
 //
 // In a UTF-8 terminal every character is written as itself. Elsewhere box-drawing
 // characters are drawn with the terminal's line-drawing set, or with + - | where it has
@@ -44,7 +46,23 @@ class CellTerminal {
 // terminal's last are cut off.
 std::vector<int> shown_page_rows(const TextPage& page, int rows);
 
-// Draws the page on a screen that is blank: blanks at the ends of rows are not written.
+// The page's columns (counted from 0) that a terminal of `columns` columns shows, left to
+// right. A terminal of 80 columns or more shows all 80. A narrower one leaves out blank
+// columns of the cells, those of nothing but blanks and horizontal lines in every row
+// that part no two characters of a text from each other, taking one in turn from each
+// band between two columns with vertical lines (the day columns), the rightmost band and
+// its rightmost blank column first, until the page fits: a 79-column terminal loses a
+// blank column of the Saturdays. Where there are not enough blank columns (fewer
+// columns than page_columns_needed()), the columns right of the terminal's last are cut
+// off.
+std::vector<int> shown_page_columns(const TextPage& page, int columns);
+
+// The fewest columns that show every text and every line of the page: the width of the
+// page without all the blank columns shown_page_columns may leave out.
+int page_columns_needed(const TextPage& page);
+
+// Draws the page on a screen of `rows` x `columns` that is blank: blanks at the ends of
+// rows are not written.
 std::string draw_cells(const TextPage& page, int rows, int columns, const CellTerminal& terminal);
 
 }  // namespace zant::host

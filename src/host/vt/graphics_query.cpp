@@ -1,11 +1,29 @@
 #include "host/vt/graphics_query.hpp"
 
+#include <string_view>
+
 #include "host/vt/kitty_image.hpp"
 
 namespace zant::host {
 
-std::string graphics_query() {
-  return kitty_support_query() + "\x1b[14t\x1b]11;?\x1b\\\x1b[c";
+namespace {
+
+constexpr std::string_view kSixelAreaQuery = "\x1b[?2;4;0S";
+constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+
+}  // namespace
+
+bool asks_sixel_area_at_once(const std::optional<std::string>& terminal_type, bool through_tmux) {
+  if (through_tmux) return false;
+  const std::string_view type = terminal_type ? std::string_view(*terminal_type) : "";
+  return !type.starts_with("xterm-kitty") && !type.starts_with("xterm-ghostty");
+}
+
+std::string graphics_query(bool sixel_area) {
+  std::string query = kitty_support_query() + "\x1b[14t\x1b]11;?\x1b\\";
+  if (sixel_area) query += kSixelAreaQuery;
+  query += kDeviceAttributesQuery;
+  return query;
 }
 
 std::optional<std::string> sixel_area_query(const TerminalReplies& replies) {
@@ -13,7 +31,7 @@ std::optional<std::string> sixel_area_query(const TerminalReplies& replies) {
       replies.sixel_area) {
     return std::nullopt;
   }
-  return "\x1b[?2;4;0S\x1b[c";
+  return std::string(kSixelAreaQuery) + std::string(kDeviceAttributesQuery);
 }
 
 std::optional<PixelProtocol> choose_pixel_protocol(GraphicsChoice choice,

@@ -62,6 +62,17 @@ std::uint32_t all_reply_patterns() {
   return patterns;
 }
 
+// The row of the reply that ends every query.
+std::size_t query_end_pattern() {
+  static const std::size_t row = [] {
+    const std::span<const InputPattern> table = input_patterns();
+    std::size_t i = 0;
+    while (i + 1 < table.size() && !table[i].ends_query) ++i;
+    return i;
+  }();
+  return row;
+}
+
 enum class Fit : std::uint8_t { none, so_far, complete };
 
 bool is_final(const InputPattern& pattern, std::uint8_t byte) {
@@ -130,6 +141,20 @@ void TerminalInputDecoder::finish(std::vector<TerminalInput>& out) {
   stalled_bytes_ = 0;
   for (const char byte : held) take_key(static_cast<std::uint8_t>(byte), out);
   resolve_key(out);
+}
+
+std::size_t TerminalInputDecoder::least_bytes_to_query_end() const {
+  if (!expecting_replies_) return 0;
+  const std::size_t row = query_end_pattern();
+  const std::size_t opening = input_patterns()[row].opening.view().size();
+  // The reply held so far may be the one that ends the query: its opening's rest and its
+  // final byte. Its ESC inside a text, should the text not end there, may begin it.
+  if (!reply_.empty() && (live_patterns_ & (1u << row)) != 0) {
+    return opening - std::min(reply_.size(), opening) + 1;
+  }
+  if (reply_.size() > 1 && static_cast<std::uint8_t>(reply_.back()) == kEsc) return opening;
+  // Else that reply may begin with the next byte.
+  return opening + 1;
 }
 
 void TerminalInputDecoder::drop_key() {

@@ -93,6 +93,11 @@ class TerminalInputDecoder {
   // How many bytes of a possible reply are held, after those of a key: always fewer than
   // kLongestReply.
   std::size_t reply_bytes_held() const { return reply_.size(); }
+  // While a query is out: the fewest bytes of input after which it could be over (the
+  // reply that ends it complete), so that a reader that takes no more than that at a time
+  // never takes a byte past its end; 0 when no query is out. Never more than that reply's
+  // shortest form ("ESC [ ? c").
+  std::size_t least_bytes_to_query_end() const;
 
  private:
   // The states of a key's sequence.

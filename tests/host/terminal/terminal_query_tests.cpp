@@ -176,6 +176,23 @@ TEST_F(TerminalQueryTest, WithoutAReplyTheQueryEndsAtItsBound) {
   EXPECT_EQ(keys(), (std::vector<Keystroke>{kQ}));
 }
 
+// A terminal that never replies is still waited for past the bound (its reply may come
+// late), and a key typed then, a sequence that the terminal sends at once after a pause
+// (Ctrl+Up, which the page drops), is that key: nothing of it is taken for a reply cut
+// short. A wrong keyboard marks the reply's start as paused in when the bytes come
+// quickly rather than after a pause, drops "ESC [" and types "1;5A", whose 1 ends the page.
+TEST_F(TerminalQueryTest, AKeyTypedWhileAnUnansweredQueryIsAwaitedIsThatKey) {
+  const QueryOutcome outcome = ask();
+  EXPECT_FALSE(outcome.over);
+  EXPECT_TRUE(reader_->expects_replies());
+  std::this_thread::sleep_for(milliseconds(2 * kEscapeTimeoutMs));
+  type("\x1b[1;5A");
+  const Keystroke ctrl_up = *pc_keystroke(PcKey::up, PcModifiers{.ctrl = true});
+  EXPECT_EQ(keys(), (std::vector<Keystroke>{ctrl_up}));
+  type("\x1b[1;5Aq");
+  EXPECT_EQ(keys(), (std::vector<Keystroke>{ctrl_up, kQ}));
+}
+
 // Replies that come after the bound (a slow link) are passed over by the keyboard
 // until DA1's has come; a key among them is still a key, and after DA1's reply bytes
 // that look like a reply are keys again. A wrong keyboard types the late reply.
@@ -287,6 +304,41 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanReplyTo) {
   }
 }
 
+// Where the terminal may be asked its largest sixel image at once, one query asks
+// everything: xterm replies to it in one round trip, and no second query follows, whether
+// or not the terminal lists sixel or says its area. A wrong query asks again after DA1,
+// a round trip more for every sixel terminal.
+TEST_F(TerminalQueryTest, AskedAtOnceOneRoundTripTakesEveryReply) {
+  const RoundsCase cases[] = {
+      {{testing::kXtermVt340},
+       true,
+       PixelSize{1000, 1000},
+       PixelProtocol::sixel,
+       "xterm -ti vt340"},
+      {{testing::kMlterm}, true, std::nullopt, PixelProtocol::sixel, "mlterm, no area granted"},
+      {{testing::kXtermVt420}, true, std::nullopt, std::nullopt, "xterm as a VT420"},
+      {{"\x1b[?63;1;2;4;6c"},
+       true,
+       std::nullopt,
+       PixelProtocol::sixel,
+       "a sixel terminal that does not reply to XTSMGRAPHICS"},
+  };
+  for (const RoundsCase& c : cases) {
+    TearDown();  // a fresh terminal for each case
+    SetUp();
+    asked_.clear();
+    reply_to_each_query(c.replies);
+    const QueryOutcome outcome = ask_graphics_query(*reader_, false, kBoundMs, true);
+    terminal_.join();
+    EXPECT_TRUE(outcome.over) << c.what;
+    EXPECT_EQ(asked_, graphics_query(true)) << c.what;
+    EXPECT_EQ(outcome.replies.sixel_area, c.sixel_area) << c.what;
+    EXPECT_EQ(choose_pixel_protocol(GraphicsChoice::automatic, outcome.replies), c.protocol)
+        << c.what;
+    EXPECT_FALSE(reader_->has_kept_keys()) << c.what;
+  }
+}
+
 // Keys typed while the query is out: the first ends the page, the rest go back to the
 // terminal when the run gives it back, ahead of the keys typed after the reply, for the
 // shell to read in the order typed. The terminal must be the controlling one of the
@@ -321,6 +373,51 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQueryStayForTheShell) {
   char left[16];
   const ssize_t got = read(slave_, left, sizeof left);
   EXPECT_EQ(std::string(left, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "bc");
+}
+
+// More typed while the query is out than the terminal's input can take back (6000 bytes
+// pasted, lines of 60, where it holds 4095): the query takes the first key and leaves the
+// rest unread, so that the shell reads every byte the run did not take, in order. (The
+// system keeps what is typed beyond 4095 bytes while the input is raw, or holds whole
+// lines; a longer line it cuts itself.) The paste is all in the terminal's input when the
+// query reads: one that comes in while the query takes keys one at a time may find some
+// of them taken, and those are lost (see the developers' notes). A wrong query reads it
+// all, and typing it back loses whatever does not fit.
+TEST_F(TerminalQueryTest, MoreTypedDuringTheQueryThanFitsBackStaysUnread) {
+  std::string typed;
+  for (int i = 0; i < 6000; ++i)
+    typed.push_back(i % 60 == 59 ? '\n' : static_cast<char>('a' + i % 26));
+  type(typed);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool own_terminal = setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
+    const bool over = ask().over;
+    const std::optional<Keystroke> key = keyboard_->wait_keystroke();
+    keyboard_.reset();
+    reader_.reset();
+    session_.reset();  // gives the terminal back
+    _exit(own_terminal && !over && key == kA ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in the child failed";
+  termios settings{};
+  ASSERT_EQ(tcgetattr(slave_, &settings), 0);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0);
+  std::string left;
+  pollfd watch{slave_, POLLIN, 0};
+  while (left.size() + 1 < typed.size() && poll(&watch, 1, 2000) > 0) {
+    char bytes[4096];
+    const ssize_t got = read(slave_, bytes, sizeof bytes);
+    if (got <= 0) break;
+    left.append(bytes, static_cast<std::size_t>(got));
+  }
+  EXPECT_EQ(left.size(), typed.size() - 1);
+  EXPECT_TRUE(left == typed.substr(1)) << "the bytes left are not those typed after the first";
 }
 
 // The prompt's flush drops the keys kept from the query with the rest of the

@@ -28,12 +28,52 @@ bool holds_text(const TextRow& row) {
   return false;
 }
 
-std::vector<int> all_rows_but(std::vector<int> left_out) {
-  std::vector<int> rows;
-  for (int row = 0; row < kTextRows; ++row) {
-    if (std::find(left_out.begin(), left_out.end(), row) == left_out.end()) rows.push_back(row);
+std::vector<int> all_but(int count, const std::vector<int>& left_out) {
+  std::vector<int> kept;
+  for (int i = 0; i < count; ++i) {
+    if (std::find(left_out.begin(), left_out.end(), i) == left_out.end()) kept.push_back(i);
   }
-  return rows;
+  return kept;
+}
+
+std::vector<int> all_rows_but(const std::vector<int>& left_out) {
+  return all_but(kTextRows, left_out);
+}
+
+std::vector<int> all_columns_but(const std::vector<int>& left_out) {
+  return all_but(kTextColumns, left_out);
+}
+
+// What a row shows, read as a person reads it: its words and its lines in order, each
+// run of blanks a separator and each run of horizontal line one piece of line. A row
+// that lost a text, a letter of one, or a line, or in which two words ran together,
+// reads differently.
+std::vector<std::u32string> pieces_of(const std::u32string& row) {
+  std::vector<std::u32string> pieces;
+  bool in_word = false;
+  for (const char32_t c : row) {
+    const bool line = c >= U'\u2500' && c <= U'\u257F';
+    if (c == U' ') {
+      in_word = false;
+    } else if (line) {
+      in_word = false;
+      if (c != U'\u2500' || pieces.empty() || pieces.back() != U"\u2500") {
+        pieces.emplace_back(1, c);
+      }
+    } else if (in_word) {
+      pieces.back().push_back(c);
+    } else {
+      pieces.emplace_back(1, c);
+      in_word = true;
+    }
+  }
+  return pieces;
+}
+
+std::u32string row_through(const TextRow& row, const std::vector<int>& columns) {
+  std::u32string shown;
+  for (const int column : columns) shown.push_back(row[static_cast<std::size_t>(column)]);
+  return shown;
 }
 
 // A terminal whose cursor moves are markers, so that the drawing can be laid out again.
@@ -53,7 +93,8 @@ class MarkedTerminal final : public CellTerminal {
   bool last_cell_scrolls_;
 };
 
-// The screen's rows as the drawing leaves them (each drawn row starts in column 0).
+// The screen's rows as the drawing leaves them, each drawn row after as many blanks as
+// the column it starts in.
 std::vector<std::string> screen_rows(const std::string& drawn, int rows) {
   std::vector<std::string> screen(static_cast<std::size_t>(rows));
   std::size_t at = 0;
@@ -61,8 +102,10 @@ std::vector<std::string> screen_rows(const std::string& drawn, int rows) {
     const std::size_t semicolon = drawn.find(';', at);
     const std::size_t end = drawn.find('H', semicolon);
     const int row = std::stoi(drawn.substr(at + 2, semicolon - at - 2));
+    const int column = std::stoi(drawn.substr(semicolon + 1, end - semicolon - 1));
     const std::size_t next = drawn.find("\x1b[", end);
-    screen.at(static_cast<std::size_t>(row)) = drawn.substr(end + 1, next - end - 1);
+    screen.at(static_cast<std::size_t>(row)) =
+        std::string(static_cast<std::size_t>(column), ' ') + drawn.substr(end + 1, next - end - 1);
     at = end;
   }
   return screen;
@@ -124,6 +167,68 @@ TEST(ShownPageRows, BelowFourteenRowsTheBottomIsCutOff) {
   EXPECT_TRUE(shown_page_rows(page, -3).empty());
 }
 
+// A narrower terminal keeps every text and every line of the page: a drawing that cut the
+// right off loses "SAT 2009" and the Saturdays at 79 columns; one that left out columns
+// holding text, or vertical lines, loses a letter or merges two days; one that took the
+// blank columns from the right only squeezes the Saturdays to their numbers at 76
+// columns, or runs "SAT" into "2009". Below the narrowest width the page is cut at the
+// right.
+TEST(ShownPageColumns, LeaveOutBlankColumnsOneDayColumnAtATimeAndKeepEveryText) {
+  // The blank columns on the 22nd, each day column's from the right, the Saturdays'
+  // first: 73 parts "SAT" from "2009", and 5 and 9 part the prompt's words, so they stay;
+  // the Mondays and Tuesdays have none ("Labor Day", "Today", the prompt).
+  const std::vector<int> narrowest_left_out = {78, 68, 66, 65, 64, 63, 62, 57, 55, 54,
+                                               53, 52, 51, 46, 44, 43, 42, 41, 35, 34};
+  struct Case {
+    int columns;
+    std::vector<int> shown;
+  };
+  const std::vector<int> narrowest = all_columns_but(narrowest_left_out);
+  const Case cases[] = {
+      {80, all_columns_but({})},
+      {79, all_columns_but({78})},
+      {72, all_columns_but({78, 66, 55, 44, 68, 65, 54, 43})},
+      {60, narrowest},
+      {59, std::vector<int>(narrowest.begin(), narrowest.end() - 1)},
+      {20, std::vector<int>(narrowest.begin(), narrowest.begin() + 20)},
+      {0, {}},
+      {-1, {}},
+  };
+  const TextPage page = calendar_page(22);
+  EXPECT_EQ(page_columns_needed(page), 60);
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown_page_columns(page, c.columns), c.shown) << c.columns << " columns";
+  }
+  for (const int columns : {81, 100, 300}) {
+    EXPECT_EQ(shown_page_columns(page, columns), all_columns_but({})) << columns << " columns";
+  }
+  EXPECT_EQ(row_through(page[0], narrowest),
+            U"Sept  SUN       MON        TUE      WED  THU  FRI  SAT 2009 ");
+}
+
+// On every day the page differs ("Today" moves, and the columns it stands in are no
+// longer blank), and at every width from 79 columns down to the narrowest each row reads
+// as it does whole: the same words and the same lines in the same order.
+TEST(ShownPageColumns, EveryTextAndLineStaysOnEveryDayDownToTheNarrowest) {
+  for (const int day : {1, 5, 7, 22, 26, 30, 31}) {
+    const TextPage page = calendar_page(day);
+    const int needed = page_columns_needed(page);
+    EXPECT_GE(needed, 58) << "day " << day;
+    EXPECT_LE(needed, 64) << "day " << day;
+    for (int columns = kTextColumns - 1; columns >= needed; --columns) {
+      const std::vector<int> shown = shown_page_columns(page, columns);
+      ASSERT_EQ(static_cast<int>(shown.size()), columns) << "day " << day;
+      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+      for (int row = 0; row < kTextRows; ++row) {
+        const TextRow& text = page[static_cast<std::size_t>(row)];
+        EXPECT_EQ(pieces_of(row_through(text, shown)),
+                  pieces_of(row_through(text, all_columns_but({}))))
+            << "day " << day << ", " << columns << " columns, row " << row;
+      }
+    }
+  }
+}
+
 // At 24 rows the prompt and the bottom line are drawn on the terminal's last row, the
 // bottom-right cell left blank where writing it would scroll; at 25 rows as ever.
 TEST(DrawCells, ALowTerminalGetsThePromptOnItsLastRow) {
@@ -139,23 +244,95 @@ TEST(DrawCells, ALowTerminalGetsThePromptOnItsLastRow) {
     int rows;
     bool last_cell_scrolls;
     std::vector<std::string> last_rows;
+    int top;  // the page's first row on the terminal: centred in a higher one
   };
   const Case cases[] = {
-      {24, false, {last_week_numbers, empty_row, bottom}},
-      {24, true, {last_week_numbers, empty_row, bottom_but_last}},
-      {25, false, {empty_row, empty_row, bottom}},
-      {30, true, {empty_row, empty_row, bottom}},
+      {24, false, {last_week_numbers, empty_row, bottom}, 0},
+      {24, true, {last_week_numbers, empty_row, bottom_but_last}, 0},
+      {25, false, {empty_row, empty_row, bottom}, 0},
+      {30, true, {empty_row, empty_row, bottom}, 2},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> screen =
         screen_rows(draw_cells(page, c.rows, 80, MarkedTerminal(c.last_cell_scrolls)), c.rows);
-    const int last = std::min(c.rows, kTextRows) - 1;
-    EXPECT_EQ(screen[0].substr(0, 4), "Sept") << c.rows << " rows";
+    const int last = c.top + std::min(c.rows, kTextRows) - 1;
+    EXPECT_EQ(screen[static_cast<std::size_t>(c.top)].substr(0, 4), "Sept") << c.rows << " rows";
     for (std::size_t i = 0; i < c.last_rows.size(); ++i) {
       EXPECT_EQ(screen[static_cast<std::size_t>(last - 2) + i], c.last_rows[i])
           << c.rows << " rows, " << (c.last_cell_scrolls ? "scrolling" : "still") << ", row "
           << last - 2 + static_cast<int>(i);
     }
+  }
+}
+
+// A narrower terminal shows the page without blank columns, its bottom-right cell blank
+// where writing it would scroll; below the narrowest width (60 columns on the 22nd), cut
+// at the right. A wrong drawing cuts "SAT 2009" and the Saturdays off at 79 columns,
+// writes a column the layout left out, or scrolls the screen at the narrowest width.
+TEST(DrawCells, ANarrowTerminalGetsThePageWithoutBlankColumns) {
+  const TextPage page = calendar_page(22);
+  struct Case {
+    int columns;
+    std::vector<std::string> rows;  // page rows 0, 1, 16 and 24 as drawn
+  };
+  const Case cases[] = {
+      {79,
+       {"Sept  SUN       MON        TUE        WED       THU        FRI        SAT 2009",
+        "┌──────────┬──────────┬──────────┬───────────┬──────────┬──────────┬──────────┐",
+        "│  20      │  21      │  22 Today│  23       │ 24       │ 25       │ 26       │",
+        "PRESS ANY KEY TO CONTINUE────────┴───────────┴──────────┴──────────┴──────────"}},
+      {72,
+       {"Sept  SUN       MON        TUE        WED     THU      FRI     SAT 2009",
+        "┌──────────┬──────────┬──────────┬─────────┬────────┬────────┬─────────┐",
+        "│  20      │  21      │  22 Today│  23     │ 24     │ 25     │26       │",
+        "PRESS ANY KEY TO CONTINUE────────┴─────────┴────────┴────────┴─────────"}},
+      {60,
+       {"Sept  SUN       MON        TUE      WED  THU  FRI  SAT 2009",
+        "┌──────────┬──────────┬──────────┬─────┬────┬────┬─────────┐",
+        "│  20      │  21      │  22 Today│23   │24  │25  │26       │",
+        "PRESS ANY KEY TO CONTINUE────────┴─────┴────┴────┴─────────"}},
+      {59,
+       {"Sept  SUN       MON        TUE      WED  THU  FRI  SAT 2009",
+        "┌──────────┬──────────┬──────────┬─────┬────┬────┬─────────",
+        "│  20      │  21      │  22 Today│23   │24  │25  │26",
+        "PRESS ANY KEY TO CONTINUE────────┴─────┴────┴────┴────────"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> screen =
+        screen_rows(draw_cells(page, kTextRows, c.columns, MarkedTerminal(true)), kTextRows);
+    const int page_rows[] = {0, 1, 16, 24};
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(screen[static_cast<std::size_t>(page_rows[i])], c.rows[i])
+          << c.columns << " columns, row " << page_rows[i];
+    }
+  }
+}
+
+// A terminal larger than the page shows it centred, as it centres the page's pixels: the
+// page's top-left cell is where the page's picture would begin. A wrong drawing leaves
+// it in the top-left corner.
+TEST(DrawCells, ALargerTerminalGetsThePageCentred) {
+  const TextPage page = calendar_page(22);
+  struct Case {
+    int rows;
+    int columns;
+    int top;
+    int left;
+  };
+  const Case cases[] = {{25, 80, 0, 0},    {26, 81, 0, 0},   {30, 100, 2, 10},
+                        {60, 200, 17, 60}, {24, 120, 0, 20}, {40, 60, 7, 0}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> screen =
+        screen_rows(draw_cells(page, c.rows, c.columns, MarkedTerminal(true)), c.rows);
+    const std::string where = std::to_string(c.columns) + " x " + std::to_string(c.rows);
+    for (int row = 0; row < c.top; ++row) {
+      EXPECT_EQ(screen[static_cast<std::size_t>(row)], "") << where << ", row " << row;
+    }
+    const std::string header = std::string(static_cast<std::size_t>(c.left), ' ') + "Sept  SUN";
+    EXPECT_EQ(screen[static_cast<std::size_t>(c.top)].substr(0, header.size()), header) << where;
+    const std::string& prompt_row =
+        screen[static_cast<std::size_t>(c.top + std::min(c.rows, kTextRows) - 1)];
+    EXPECT_EQ(prompt_row.find("PRESS ANY KEY"), static_cast<std::size_t>(c.left)) << where;
   }
 }
 

@@ -82,5 +82,34 @@ TEST(TerminalGraphics, AsksTheSixelAreaOnlyOfSixelTerminals) {
   }
 }
 
+struct AtOnceCase {
+  std::optional<std::string> terminal_type;
+  bool through_tmux;
+  bool at_once;
+  const char* what;
+};
+
+// One query asks everything, the largest sixel image too, wherever the terminal's type
+// does not name one that logs what it cannot answer, so that a sixel terminal needs one
+// round trip; DA1 still ends it. A wrong choice asks kitty or Ghostty XTSMGRAPHICS (each
+// logs an error on every run), or asks xterm twice.
+TEST(TerminalGraphics, AsksTheSixelAreaAtOnceWhereTheTerminalMayBeAskedIt) {
+  const AtOnceCase cases[] = {
+      {"xterm", false, true, "xterm"},
+      {"xterm-256color", false, true, "xterm-256color"},
+      {"mlterm", false, true, "mlterm"},
+      {"foot", false, true, "foot"},
+      {std::nullopt, false, true, "no TERM (forced)"},
+      {"xterm-kitty", false, false, "kitty"},
+      {"xterm-ghostty", false, false, "Ghostty"},
+      {"xterm", true, false, "through tmux, the outer terminal unknown"},
+  };
+  for (const AtOnceCase& c : cases) {
+    EXPECT_EQ(asks_sixel_area_at_once(c.terminal_type, c.through_tmux), c.at_once) << c.what;
+  }
+  const std::string query = graphics_query(true);
+  EXPECT_EQ(query, graphics_query().substr(0, graphics_query().size() - 3) + "\x1b[?2;4;0S\x1b[c");
+}
+
 }  // namespace
 }  // namespace zant::host

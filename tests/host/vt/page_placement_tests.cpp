@@ -209,30 +209,40 @@ TEST(TerminalGraphics, PlacesThePageCentredWithinWhatTheTerminalDraws) {
 // largest sixel image, at every height of a wide xterm. Drawn from the screen's
 // top-left, its last band of six rows starts above the last row: xterm draws no band
 // that starts there, and the page would lose its bottom rows (the prompt among them).
+// With cells 18 pixels high the last row of 28 starts at 486, a multiple of 6: a bound
+// one band too low there lets the page end at 492, its last band lost.
 TEST(TerminalGraphics, ASixelImageIsDrawnWholeClearOfTheLastRow) {
   const TerminalReplies replies = replies_of(kXtermVt340);
-  for (const int columns : {300, 132, 120}) {
-    for (int rows = 10; rows <= 90; ++rows) {
-      const WindowSize window{rows, columns, columns * 6 + 4, rows * 13 + 4};
-      for (const PixelShape shape : {PixelShape::tall, PixelShape::square}) {
-        const auto placement = place_page(PixelProtocol::sixel, window, {6, 13}, replies, shape);
-        const std::string where = std::to_string(columns) + " x " + std::to_string(rows);
-        if (!placement) {
-          EXPECT_LT(rows * 13, 212) << where << ": no page";
-          continue;
-        }
-        const PixelRect& image = placement->encoded.image;
-        EXPECT_LE(image.x_px + image.width_px, 1000) << where;
-        EXPECT_LE(image.y_px + image.height_px, 1000) << where;
-        const PixelRect& fit = placement->fit.image;
-        EXPECT_GE(fit.y_px, 0) << where;
-        EXPECT_LE(fit.y_px + fit.height_px, rows * 13) << where;
-        if (placement->from_screen_top_left) {
-          EXPECT_EQ(image.y_px, fit.y_px) << where;
-          const int last_band_top_px = (image.y_px + image.height_px - 1) / 6 * 6;
-          EXPECT_LT(last_band_top_px, (rows - 1) * 13) << where;
-        } else {
-          EXPECT_LE(fit.y_px + fit.height_px, (rows - 1) * 13) << where;
+  struct Cells {
+    PixelSize cell;
+    int least_rows;  // that hold a page whole, 200 rows of it above the last row
+  };
+  for (const auto& [cell, least_rows] : {Cells{{6, 13}, 17}, Cells{{9, 18}, 13}}) {
+    for (const int columns : {300, 132, 120}) {
+      for (int rows = 10; rows <= 90; ++rows) {
+        const WindowSize window{rows, columns, columns * cell.width_px + 4,
+                                rows * cell.height_px + 4};
+        for (const PixelShape shape : {PixelShape::tall, PixelShape::square}) {
+          const auto placement = place_page(PixelProtocol::sixel, window, cell, replies, shape);
+          const std::string where = std::to_string(columns) + " x " + std::to_string(rows) +
+                                    " of " + std::to_string(cell.height_px) + "-pixel cells";
+          if (!placement) {
+            EXPECT_LT(rows, least_rows) << where << ": no page";
+            continue;
+          }
+          const PixelRect& image = placement->encoded.image;
+          EXPECT_LE(image.x_px + image.width_px, 1000) << where;
+          EXPECT_LE(image.y_px + image.height_px, 1000) << where;
+          const PixelRect& fit = placement->fit.image;
+          EXPECT_GE(fit.y_px, 0) << where;
+          EXPECT_LE(fit.y_px + fit.height_px, rows * cell.height_px) << where;
+          if (placement->from_screen_top_left) {
+            EXPECT_EQ(image.y_px, fit.y_px) << where;
+            const int last_band_top_px = (image.y_px + image.height_px - 1) / 6 * 6;
+            EXPECT_LT(last_band_top_px, (rows - 1) * cell.height_px) << where;
+          } else {
+            EXPECT_LE(fit.y_px + fit.height_px, (rows - 1) * cell.height_px) << where;
+          }
         }
       }
     }

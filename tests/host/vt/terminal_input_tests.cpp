@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/vt/terminal_input.hpp"
+#include "support/host/terminal_reply_samples.hpp"
 #include "support/keystrokes.hpp"
 
 namespace zant::host {
@@ -113,6 +114,51 @@ TEST(TerminalInput, AReplyEndsTheKeyBegunBeforeIt) {
       pieces_of("\x1b[1;" + da1 + "5A", true),
       (std::vector<Piece>{key("\x1b[1;", std::nullopt), reply(ReplyKind::device_attributes, da1),
                           key("5", ks('5', 0x06)), key("A", ks('A', 0x1E))}));
+}
+
+// Reading no more than least_bytes_to_query_end() at a time takes the replies to their
+// last byte and nothing after it, however the terminal's replies and the keys typed
+// among them fall, so that what follows the query stays in the terminal. A wrong bound
+// lets a read run past the end of DA1's reply, into the keys typed after it.
+TEST(TerminalInput, ReadsBoundedToTheQuerysEndStopAtItsEnd) {
+  const std::string da1 = "\x1b[?62;c";
+  const std::string background = "\x1b]11;rgb:0000/0000/0000\x1b\\";
+  const std::string replies[] = {
+      testing::kXtermVt340,
+      testing::kXtermVt420,
+      testing::kKitty,
+      testing::kMlterm,
+      testing::kTmuxItself,
+      testing::kWezTerm,
+      "\x1b[4;520;720t" + background + testing::kXtermVt340,
+      "\x1b]11;rgb:ffff/ffff/ffff\a" + da1,
+      "ab\x1b[Aq" + da1,
+      "\x1b]11;rgb:0/0/0\x1b" + da1,
+      "\x1b]11;rgb:0/0/00\x1b[?c",  // its ESC the last byte a read takes
+      "\x1b[?c",
+      "\x1b" + da1,
+      "\x1b[?62;" + da1,
+  };
+  for (const std::string& reply : replies) {
+    for (const std::string& after : {std::string(), std::string("zq"), std::string("\x1b[?1;2c")}) {
+      const std::string input = reply + after;
+      TerminalInputDecoder decoder;
+      decoder.expect_replies();
+      std::vector<TerminalInput> pieces;
+      std::size_t read = 0;
+      while (decoder.expects_replies() && read < input.size()) {
+        const std::size_t most = decoder.least_bytes_to_query_end();
+        ASSERT_GE(most, 1u);
+        ASSERT_LE(most, 4u);
+        const std::size_t taken = std::min(most, input.size() - read);
+        decoder.feed({reinterpret_cast<const std::uint8_t*>(input.data()) + read, taken}, pieces);
+        read += taken;
+      }
+      EXPECT_FALSE(decoder.expects_replies()) << ::testing::PrintToString(input);
+      EXPECT_EQ(read, reply.size()) << ::testing::PrintToString(input);
+      EXPECT_EQ(decoder.least_bytes_to_query_end(), 0u);
+    }
+  }
 }
 
 }  // namespace
