@@ -5,8 +5,9 @@ display fails here when a cell reads differently from the page (lines, crossings
 prompt under the frame), when a terminal of 24 or 23 rows loses the prompt or a text,
 when "Today" does not follow the date, when a key that the program drops ends the wait
 or one that it keeps does not, when the page is not redrawn or is wrapped after a
-resize, or when the run leaves the alternate screen on, the cursor hidden or the
-terminal's settings changed.
+resize, when a narrower terminal loses a text or a line (or, narrower than the page can
+be, cuts it without a word), or when the run leaves the alternate screen on, the cursor
+hidden or the terminal's settings changed.
 """
 
 import shlex
@@ -108,22 +109,47 @@ class TerminalPage(cases.Case):
                 status = tmux.wait_for_file("status")
                 check(status == "0", "exit status %s after %s" % (status, keys))
 
-    def test_resized_terminal_clips_and_redraws(self):
-        """a resized terminal clips and redraws"""
+    def test_resized_terminal_narrows_and_redraws(self):
+        """a resized terminal narrows the page and redraws it whole"""
         with Tmux() as tmux:
             start_page(tmux, "2009-09-22")
             wait_for_page(tmux)
             expected = page.terminal_page(22)
             tmux.resize(60, 15)
-            # Fifteen rows: the page without ten of its empty rows, clipped to 60 columns.
-            clipped = [expected[i][:60].rstrip() for i in ROWS_SHOWN_IN_15]
+            # Fifteen rows: the page without ten of its empty rows; sixty columns: without
+            # twenty of its blank ones.
+            narrowest = page.narrow_terminal_page(60)
+            narrowed = [narrowest[i] for i in ROWS_SHOWN_IN_15]
             tmux.height = 15
-            tmux.wait_for(lambda: tmux.capture() == clipped, "the page clipped to 60 x 15")
+            tmux.wait_for(lambda: tmux.capture() == narrowed, "the page at 60 x 15")
             tmux.resize(80, 25)
             tmux.height = 25
             tmux.wait_for(lambda: tmux.capture() == expected, "the whole page again at 80 x 25")
             tmux.send("q")
             check(tmux.wait_for_file("status") == "0", "bad exit status after a resize")
+
+    def test_a_narrow_terminal_keeps_every_text_and_line(self):
+        """79, 72 and 60 columns: every text and line; 59: cut, and said after the run"""
+        # Down to the narrowest width the page leaves out blank columns and nothing is
+        # lost; one column less and the page is cut at the right, which a line on the
+        # user's screen says after the run.
+        note = "the page needs 60 columns; the terminal had 59"
+        for columns in (79, 72, 60, 59):
+            with self.subTest(columns), Tmux(width=columns) as tmux:
+                start_page(tmux, "2009-09-22")
+                wait_for_page(tmux)
+                difference = page.page_difference(tmux.capture(),
+                                                  page.narrow_terminal_page(columns))
+                check(difference is None, "at %d columns: %s" % (columns, difference))
+                tmux.send("x")
+                status = tmux.wait_for_file("status")
+                check(status == "0", "exit status %s at %d columns" % (status, columns))
+                said = [row for row in tmux.capture() if "columns" in row]
+                if columns < page.NARROWEST_ON_THE_22ND:
+                    check(any(note in row for row in said),
+                          "nothing says the page was cut: %r" % tmux.capture())
+                else:
+                    check(not said, "at %d columns the user's screen says %r" % (columns, said))
 
     def test_a_low_terminal_shows_every_text_and_the_prompt(self):
         """80 x 24 and 80 x 23: every text and the prompt

@@ -58,9 +58,10 @@ def page_shown(run, shape, what, background="black"):
 
 
 def cells_shown(run, what, narrower_than=None):
-    """The cells: text on the first row of a terminal too small for the pixels (or without
-    them), and no part of the page's image. `narrower_than`: the terminal is being made
-    narrower than that many pixels, and may not be yet."""
+    """The cells: text on the page's first row of a terminal too small for the pixels (or
+    without them), the page's 25 rows centred in a higher one, and no part of the page's
+    image. `narrower_than`: the terminal is being made narrower than that many pixels,
+    and may not be yet."""
     seen = {}
 
     def complaint():
@@ -74,10 +75,11 @@ def cells_shown(run, what, narrower_than=None):
             return "the text area %r at %r reaches past the %dx%d screen" % (
                 area, origin, screen.width, screen.height)
         rows = g.lit_rows(screen, origin, area)
-        if not rows or rows[0] >= size.cell_h:
-            return "nothing on the first text row"
+        top = max(size.rows - 25, 0) // 2
+        if not rows or rows[0] // size.cell_h != top:
+            return "nothing lit first on row %d, the page's first" % (top + 1)
         # The cell view draws 25 rows, and nothing below them.
-        if rows[-1] >= 25 * size.cell_h:
+        if rows[-1] >= (top + 25) * size.cell_h:
             return "something lit on row %d" % (rows[-1] // size.cell_h + 1)
         return None
 

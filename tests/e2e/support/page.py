@@ -78,6 +78,25 @@ def terminal_page(day):
     return ["".join(row).rstrip() for row in rows]
 
 
+# The page's columns (from 0) that a terminal narrower than 80 columns leaves out on
+# the 22nd: blank ones, one from each day column in turn, the Saturdays' first. Below
+# the narrowest width (60) the narrowest page is cut at the right.
+COLUMNS_LEFT_OUT_ON_THE_22ND = {
+    79: {78},
+    72: {78, 66, 55, 44, 68, 65, 54, 43},
+    60: {78, 68, 66, 65, 64, 63, 62, 57, 55, 54, 53, 52, 51, 46, 44, 43, 42, 41, 35, 34},
+}
+NARROWEST_ON_THE_22ND = 60
+
+
+def narrow_terminal_page(columns):
+    """The page on the 22nd as a terminal of `columns` columns (fewer than 80) shows it."""
+    left_out = COLUMNS_LEFT_OUT_ON_THE_22ND[max(columns, NARROWEST_ON_THE_22ND)]
+    shown = [column for column in range(80) if column not in left_out][:columns]
+    return ["".join(row.ljust(80)[column] for column in shown).rstrip()
+            for row in terminal_page(22)]
+
+
 def redirected_texts(day):
     """Every text the Calendar prints, in order, as redirected output writes them."""
     texts = [PROMPT, HEADER]
