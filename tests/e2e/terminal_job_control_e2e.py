@@ -137,7 +137,12 @@ class SlowTerminal:
             [sys.executable, "-c", JOB_CONTROL_SHELL, program.ZANT], stdin=follower,
             stdout=follower, stderr=subprocess.DEVNULL, env=environment)
         os.close(follower)
-        wait_until(lambda: self._child() is not None, "the program started")
+        self.pid = None
+        try:
+            wait_until(lambda: self._child() is not None, "the program started")
+        except BaseException:
+            self.__exit__()
+            raise
         self.pid = self._child()
         self.output = b""
 
@@ -145,10 +150,11 @@ class SlowTerminal:
         return self
 
     def __exit__(self, *_):
-        try:
-            os.killpg(self.pid, signal.SIGKILL)
-        except OSError:  # ended
-            pass
+        if self.pid is not None:
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except OSError:  # ended
+                pass
         processes.end_process_group(self.shell)
         os.close(self.master)
 
