@@ -8,32 +8,14 @@
 #include <string>
 
 #include "host/terminal/terminal_keyboard.hpp"
+#include "support/host/pty_keyboard_test.hpp"
 
 namespace zant::host {
 namespace {
 
-// How long one look for a key may wait here, so that a look with nothing typed ends.
-constexpr int kLookMs = 20;
-
 // A pseudo-terminal: the test types on the master side, the keyboard reads the other.
-class TerminalKeyboardTest : public ::testing::Test {
+class TerminalKeyboardTest : public testing::PtyKeyboardTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
-    session_ = std::make_unique<TerminalSession>(slave_);
-    reader_ = std::make_unique<TerminalReader>(*session_);
-    keyboard_ = std::make_unique<TerminalKeyboard>(reader_.get(), kLookMs);
-  }
-  void TearDown() override {
-    keyboard_.reset();
-    reader_.reset();
-    session_.reset();  // closes the slave
-    close(master_);
-  }
-  void type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
   // Polls as the program does, a bounded number of times.
   std::optional<Keystroke> next_key(int polls = 400) {
     for (int i = 0; i < polls; ++i) {
@@ -43,13 +25,6 @@ class TerminalKeyboardTest : public ::testing::Test {
     }
     return std::nullopt;
   }
-
-  int master_ = -1;
-  int slave_ = -1;
-  termios before_{};
-  std::unique_ptr<TerminalSession> session_;
-  std::unique_ptr<TerminalReader> reader_;
-  std::unique_ptr<TerminalKeyboard> keyboard_;
 };
 
 // Raw while in use: Ctrl+C arrives as the key 3 instead of raising SIGINT, nothing is

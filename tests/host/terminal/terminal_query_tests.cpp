@@ -17,6 +17,7 @@
 #include "host/terminal/terminal_keyboard.hpp"
 #include "host/terminal/terminal_query.hpp"
 #include "host/vt/graphics_query.hpp"
+#include "support/host/pty_keyboard_test.hpp"
 #include "support/host/terminal_reply_samples.hpp"
 
 namespace zant::host {
@@ -26,11 +27,6 @@ using std::chrono::milliseconds;
 
 // How long the query may wait here; the real bound is longer.
 constexpr int kBoundMs = 200;
-// How long one look for a key may wait, so that a look with nothing typed ends.
-constexpr int kLookMs = 20;
-
-// A pseudo-terminal: the test is the terminal on the master side, replying and typing;
-// the query and the keyboard share a session on the other side.
 // Whether a program may type into its controlling terminal (TIOCSTI): Linux may forbid it
 // to all but the administrator.
 bool may_type_into_terminal() {
@@ -40,23 +36,17 @@ bool may_type_into_terminal() {
   return true;
 }
 
-class TerminalQueryTest : public ::testing::Test {
+// A pseudo-terminal: the test is the terminal on the master side, replying and typing;
+// the query and the keyboard share a session on the other side.
+class TerminalQueryTest : public testing::PtyKeyboardTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    session_ = std::make_unique<TerminalSession>(slave_);
-    reader_ = std::make_unique<TerminalReader>(*session_);
-    keyboard_ = std::make_unique<TerminalKeyboard>(reader_.get(), kLookMs);
-  }
   void TearDown() override {
     if (terminal_.joinable()) terminal_.join();
-    keyboard_.reset();
-    reader_.reset();
-    session_.reset();  // closes the slave
-    close(master_);
+    PtyKeyboardTest::TearDown();
   }
-  void type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  void fresh_terminal() override {
+    PtyKeyboardTest::fresh_terminal();
+    asked_.clear();
   }
   // The terminal's side: once the query has come, each piece after its pause.
   void reply_in_pieces(std::vector<std::pair<int, std::string>> pieces) {
@@ -109,11 +99,6 @@ class TerminalQueryTest : public ::testing::Test {
     return found;
   }
 
-  int master_ = -1;
-  int slave_ = -1;
-  std::unique_ptr<TerminalSession> session_;
-  std::unique_ptr<TerminalReader> reader_;
-  std::unique_ptr<TerminalKeyboard> keyboard_;
   std::thread terminal_;
   std::string asked_;  // by the graphics query, as the terminal read it
 };
@@ -232,8 +217,7 @@ TEST_F(TerminalQueryTest, LateRepliesSplitInTwoNeverBecomeKeys) {
       {background + da1.substr(0, 4), kBoundMs + 100, da1.substr(4), 600},
   };
   for (const SplitCase& c : cases) {
-    TearDown();  // a fresh terminal for each case
-    SetUp();
+    fresh_terminal();
     reply_in_pieces({{c.first_pause_ms, c.first}, {c.rest_pause_ms, c.rest}});
     const QueryOutcome outcome = ask();
     EXPECT_FALSE(outcome.over);
@@ -281,9 +265,7 @@ TEST_F(TerminalQueryTest, AsksEachTerminalOnlyWhatItCanReplyTo) {
        "a sixel terminal that does not reply to the second query"},
   };
   for (const RoundsCase& c : cases) {
-    TearDown();  // a fresh terminal for each case
-    SetUp();
-    asked_.clear();
+    fresh_terminal();
     reply_to_each_query(c.replies);
     const auto started = std::chrono::steady_clock::now();
     const QueryOutcome outcome = ask_graphics_query(*reader_, false, kBoundMs);
@@ -324,9 +306,7 @@ TEST_F(TerminalQueryTest, AskedAtOnceOneRoundTripTakesEveryReply) {
        "a sixel terminal that does not reply to XTSMGRAPHICS"},
   };
   for (const RoundsCase& c : cases) {
-    TearDown();  // a fresh terminal for each case
-    SetUp();
-    asked_.clear();
+    fresh_terminal();
     reply_to_each_query(c.replies);
     const QueryOutcome outcome = ask_graphics_query(*reader_, false, kBoundMs, true);
     terminal_.join();
