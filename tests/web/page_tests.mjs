@@ -153,12 +153,17 @@ const groups = {
     try {
       // The first two sizes have viewport pixels whose centres lie on the edge between two
       // page pixels (at 933 x 700, row 3 and column 466), and a canvas as large as the
-      // page. The last two show the page at a whole multiple of its width, 2 and 3 times,
-      // where the canvas holds one pixel a page column and the browser widens each.
+      // page. Elsewhere a side whose centres are all clear of the edges is one canvas pixel
+      // a page pixel, enlarged by the browser: both at 1280 x 960 (twice as wide, 4.8
+      // times as tall), the columns alone at 1024 x 768 (1.6 times as wide), the rows
+      // alone at 1440 x 1080 (5.4 times as tall); the last shows the page at a whole
+      // multiple, 3 times.
       const cases = [
         { query: '', square: false, viewport: { width: 1000, height: 700 } },
         { query: '?aspect=square', square: true, viewport: { width: 1100, height: 500 } },
         { query: '', square: false, viewport: { width: 1280, height: 960 } },
+        { query: '', square: false, viewport: { width: 1024, height: 768 } },
+        { query: '', square: false, viewport: { width: 1920, height: 1080 } },
         { query: '?aspect=square&scale=whole', square: true, whole: true,
           viewport: { width: 2000, height: 700 } },
       ];

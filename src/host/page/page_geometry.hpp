@@ -66,6 +66,24 @@ constexpr int page_pixel_under_centre(int index, int count, int units) {
   return static_cast<int>((2LL * index + 1) * units / (2LL * count));
 }
 
+// Whether every one of `count` pixels showing a side of the page `units` pixels long has
+// its centre at least 1/16 of a pixel from the edge between two page pixels. Pixel i's
+// centre, (2i + 1) / 2, and the edge at k x count / units are
+// |(2i + 1) x units - 2k x count| / (2 x units) pixels apart. Where this holds, any
+// enlargement that takes the page pixel nearest under each centre, however it rounds,
+// agrees with page_pixel_under_centre; at whole multiples it always holds, at 960 of 200
+// rows too (no centre nearer than 1/10), at 700 rows not (row 3's centre is on an edge).
+constexpr bool centres_clear_of_edges(int count, int units) {
+  if (count <= 0 || units <= 0) return false;
+  const long long twice_count = 2LL * count;
+  for (long long i = 0; i < count; ++i) {
+    const long long past_edge = (2 * i + 1) * units % twice_count;
+    const long long apart = std::min(past_edge, twice_count - past_edge);
+    if (apart * 16 < 2LL * units) return false;
+  }
+  return true;
+}
+
 // The page row (0 to 199) that row `shown_row` of a page shown `shown_height_px` rows
 // tall shows.
 constexpr int page_row_shown_at(int shown_row, int shown_height_px) {

@@ -20,15 +20,17 @@ bool is_blank(const Raster& raster) {
   return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
-// The width of the canvas that shows the page `shown_width_px` screen pixels wide. At a
-// whole multiple of the page's width the canvas holds one pixel a page column, and the
-// browser widens each that many times (image-rendering: pixelated), which gives every
-// screen pixel the page pixel under its centre, as the painter would, from a fraction of
-// the pixels to paint and to put. At any other width the browser's scaling would break
-// ties between two page columns its own way, so the canvas is the shown width, unscaled.
-int canvas_width_px(int shown_width_px) {
-  return shown_width_px % kScreenWidthPx == 0 ? kScreenWidthPx : shown_width_px;
+// A side of the canvas that shows the page `shown_px` screen pixels long on a side of
+// `units` page pixels. Where every screen pixel's centre is clear of the edges between
+// page pixels (always at whole multiples), the canvas holds one pixel a page pixel on
+// that side and the browser enlarges it (image-rendering: pixelated): each screen pixel
+// then shows the page pixel under its centre, as the painter would, from a fraction of
+// the pixels to paint and to put. Where a centre lies on or near an edge the browser
+// would choose between two page pixels its own way, so that side is the shown length.
+int canvas_side_px(int shown_px, int units) {
+  return centres_clear_of_edges(shown_px, units) ? units : shown_px;
 }
+
 }  // namespace
 
 void PageScreen::enter_text_mode() {
@@ -78,17 +80,17 @@ void PageScreen::present() {
 void PageScreen::paint(const Raster& shown, PixelSize screen) {
   const PixelRect page = page_rect_in_window(screen, shape_, scale_);
   if (page.width_px <= 0 || page.height_px <= 0) return;
-  const int width_px = canvas_width_px(page.width_px);
+  const int width_px = canvas_side_px(page.width_px, kScreenWidthPx);
+  const int height_px = canvas_side_px(page.height_px, kScreenHeightPx);
   const std::size_t bytes =
-      static_cast<std::size_t>(width_px) * static_cast<std::size_t>(page.height_px) * kRgbaBytes;
+      static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) * kRgbaBytes;
   if (bytes > pixel_bytes_) {
     pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
     pixel_bytes_ = bytes;
   }
-  const PixelCanvas canvas{pixels_.get(), width_px * kRgbaBytes, width_px, page.height_px,
-                           kRgbaBytes};
-  paint_page(shown, {0, 0, width_px, page.height_px}, kCanvasColours, canvas);
-  page_put_pixels(pixels_.get(), width_px, page.height_px, page.x_px, page.y_px, page.width_px,
+  const PixelCanvas canvas{pixels_.get(), width_px * kRgbaBytes, width_px, height_px, kRgbaBytes};
+  paint_page(shown, {0, 0, width_px, height_px}, kCanvasColours, canvas);
+  page_put_pixels(pixels_.get(), width_px, height_px, page.x_px, page.y_px, page.width_px,
                   page.height_px);
 }
 

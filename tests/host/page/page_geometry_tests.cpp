@@ -208,5 +208,45 @@ TEST(WindowGeometry, OpensTheLargestWholeMultipleInFourFifthsOfTheDesktop) {
   }
 }
 
+// The sides where a browser's nearest-pixel enlargement of a canvas at the page's own
+// size may stand for the rule: every centre clear of the edges by 1/16 of a pixel.
+TEST(WindowGeometry, FindsTheSidesWhoseCentresAreClearOfThePageEdges) {
+  const struct {
+    int count;
+    int units;
+    bool clear;
+  } cases[] = {
+      {200, 200, true},  {1280, 640, true}, {1920, 640, true},   // whole multiples
+      {960, 200, true},  {1080, 200, true}, {1024, 640, true},   // 1/10 of a pixel at least
+      {700, 200, false}, {933, 640, false}, {1440, 640, false},  // a centre on an edge
+      {768, 200, false},                                         // 1/50 of a pixel
+      {0, 200, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(centres_clear_of_edges(c.count, c.units), c.clear) << c.count << " of " << c.units;
+  }
+}
+
+// Where the centres are clear, a centre moved by up to 1/16 of a pixel either way still
+// lies over the page pixel the rule gives: an enlargement that rounds its own way agrees.
+TEST(WindowGeometry, ClearCentresShowTheRulesPixelHoweverTheyAreRounded) {
+  int clear_sides = 0;
+  for (const int units : {kScreenHeightPx, kScreenWidthPx}) {
+    for (int count = 1; count <= 2400; ++count) {
+      if (!centres_clear_of_edges(count, units)) continue;
+      ++clear_sides;
+      for (long long i = 0; i < count; ++i) {
+        const int rule = page_pixel_under_centre(static_cast<int>(i), count, units);
+        // The centre, (16i + 8) / 16, a sixteenth lower and higher, in page pixels.
+        const auto below = static_cast<int>((16 * i + 7) * units / (16LL * count));
+        const auto above = static_cast<int>((16 * i + 9) * units / (16LL * count));
+        ASSERT_EQ(below, rule) << "pixel " << i << " of " << count << " showing " << units;
+        ASSERT_EQ(above, rule) << "pixel " << i << " of " << count << " showing " << units;
+      }
+    }
+  }
+  EXPECT_GT(clear_sides, 24);  // the whole multiples and more
+}
+
 }  // namespace
 }  // namespace zant::host
