@@ -1,7 +1,7 @@
-// How it works: the Single is widened to a Double (exact) and std::to_chars gives its
-// decimal expansion to 16 significant digits, correctly rounded. Those digits are then
-// rounded half-up to 7 significant digits with a carry to the left; a carry out of the
-// leading digit leaves the single digit 1 one decade higher. After the trailing zeros
+// How it works: the Single's decimal expansion to 16 significant digits, correctly
+// rounded from its exact value (sixteen_digits), is rounded half-up to 7 significant
+// digits with a carry to the left; a carry out of the leading digit leaves the single
+// digit 1 one decade higher. After the trailing zeros
 // are dropped the magnitude is D x 10^e, where D has n digits and e is the power of
 // ten of its last digit, and the layout follows from n and e alone. Denormals need no
 // special case: their expansion is as exact as any other.
@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "screen/decimal_expansion.hpp"
+
 namespace zant {
 namespace {
 
-constexpr int kExpansionDigits = 16;
 constexpr int kPrintedDigits = 7;
 
 // A positive finite magnitude as D x 10^e.
@@ -27,27 +28,11 @@ struct DecimalDigits {
 };
 
 DecimalDigits round_to_printed_digits(Single magnitude) {
-  // "d.ddddddddddddddde-XX" needs 21 characters.
-  std::array<char, 32> buffer{};
-  const auto end =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(magnitude),
-                    std::chars_format::scientific, kExpansionDigits - 1)
-          .ptr;
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-  const std::size_t exponent_mark = text.find('e');
+  const SixteenDigits expansion = sixteen_digits(magnitude);
+  int leading_exponent = expansion.leading_exponent;
 
-  std::string expansion;
-  for (const char c : text.substr(0, exponent_mark)) {
-    if (c != '.') expansion += c;
-  }
-  std::string_view exponent_text = text.substr(exponent_mark + 1);
-  if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
-  int leading_exponent = 0;
-  std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(),
-                  leading_exponent);
-
-  DecimalDigits out{expansion.substr(0, kPrintedDigits), 0};
-  if (expansion[kPrintedDigits] >= '5') {
+  DecimalDigits out{std::string(expansion.digits.data(), kPrintedDigits), 0};
+  if (expansion.digits[kPrintedDigits] >= '5') {
     std::size_t i = out.digits.size();
     while (i > 0 && out.digits[i - 1] == '9') out.digits[--i] = '0';
     if (i > 0) {
