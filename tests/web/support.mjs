@@ -30,7 +30,7 @@ function onPath(name) {
   return null;
 }
 
-// The page's folder (index.html, zant.js, zant.wasm, zant.html), from ZANT_WEB_PAGE_DIR.
+// The page's folder (index.html, zant.html), from ZANT_WEB_PAGE_DIR.
 export function pageDir() {
   const dir = process.env.ZANT_WEB_PAGE_DIR;
   if (!dir || !existsSync(join(dir, 'zant.html'))) skip(`no built page in ${dir}`);

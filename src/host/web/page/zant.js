@@ -121,19 +121,28 @@
     return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
   };
 
-  // The module: inlined in zant.html; for a server, already on its way since the page's
-  // head asked for it (index.html), or fetched now.
+  // The module: inside the page (index.html and zant.html), as base64, compiled at once
+  // on this thread, with nothing to wait for; a browser that compiles only small modules
+  // so (RangeError) compiles it in the background. The page's template alone, beside
+  // zant.js and zant.wasm, fetches it.
   async function loadModule() {
     const inlined = document.getElementById('zant-wasm');
-    if (inlined) {
-      const text = atob(inlined.textContent.trim());
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    if (!inlined) return WebAssembly.compileStreaming(fetch(new URL('zant.wasm', scriptUrl)));
+    const text = inlined.textContent.trim();
+    let bytes;
+    if (typeof Uint8Array.fromBase64 === 'function') {
+      bytes = Uint8Array.fromBase64(text);
+    } else {
+      const binary = atob(text);
+      bytes = new Uint8Array(binary.length);
+      for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    }
+    try {
+      return new WebAssembly.Module(bytes);
+    } catch (error) {
+      if (!(error instanceof RangeError)) throw error;
       return WebAssembly.compile(bytes);
     }
-    if (window.zantModule) return window.zantModule;
-    const url = new URL('zant.wasm', scriptUrl);
-    return WebAssembly.compileStreaming(fetch(url));
   }
 
   const canvas = document.getElementById('page');
