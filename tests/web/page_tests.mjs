@@ -26,7 +26,8 @@ import {
 
 const kWait = { timeout: 60000 };
 
-async function openPage(browser, url, { date, viewport = { width: 1000, height: 700 }, jspi = true }) {
+async function openPage(browser, url,
+                        { date, viewport = { width: 1000, height: 700 }, jspi = true, older = false }) {
   const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
   page.on('pageerror', (error) => fail(`page error: ${error}`));
   if (date) await page.clock.setFixedTime(new Date(`${date}T12:00:00`));
@@ -34,6 +35,16 @@ async function openPage(browser, url, { date, viewport = { width: 1000, height: 
     await page.addInitScript(() => {
       delete WebAssembly.Suspending;
       delete WebAssembly.promising;
+    });
+  }
+  if (older) {
+    // A browser of a few years ago: no Uint8Array.fromBase64, and no module of more than
+    // a few KB compiled on the page's thread (Chromium refused them so).
+    await page.addInitScript(() => {
+      delete Uint8Array.fromBase64;
+      WebAssembly.Module = function Module() {
+        throw new RangeError('WebAssembly.Module(): buffer size is larger than 4 KB');
+      };
     });
   }
   await page.goto(url);
@@ -431,6 +442,12 @@ const groups = {
     await prompt.keyboard.press('Control+ArrowUp');
     await expectEnd(prompt, 1, 'Ctrl+Up at the key prompt, without JSPI');
     await prompt.close();
+    // Without the newer ways to decode and compile the module: the same page, the same end.
+    const older = await openPage(browser, url, { date: '2009-09-22', jspi: false, older: true });
+    await expectShot(older, expected, false, 'an older browser');
+    await older.keyboard.press('KeyQ');
+    await expectEnd(older, 0, 'an older browser');
+    await older.close();
   },
 };
 
