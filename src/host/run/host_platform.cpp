@@ -1,5 +1,6 @@
 #include "host/run/host_platform.hpp"
 
+#include <memory>
 #include <utility>
 
 namespace zant::host {
@@ -13,7 +14,7 @@ HostPlatform::HostPlatform(HostDevices devices, const HostOptions& options)
     transcribing_.emplace(parts.os, *transcript);
   }
   if (options.snapshot_path) {
-    snapshot_.emplace(parts.video, *options.snapshot_path);
+    snapshot_ = std::make_unique<SnapshotDisplay>(parts.video, *options.snapshot_path);
     recording_.emplace(transcribing_ ? *transcribing_ : parts.os);
   }
 }
@@ -29,21 +30,23 @@ Platform HostPlatform::platform() {
 RunEnd HostPlatform::finish(int run_status, const RunAgain& run_again) {
   RunEnd end{run_status, notes_};
   for (std::string& note : back_end_->notes_after_run()) end.lines.push_back(std::move(note));
-  if (snapshot_) {
-    std::optional<Raster> console_page;
-    if (run_again && recording_->output_was_redirected()) {
-      OperatingSystem& os = transcribing_ ? *transcribing_ : back_end_->platform().os;
-      ConsoleView view(os, recording_->dates(), snapshot_->facts());
-      Platform platform = view.platform();
-      run_again(platform);
-      console_page = view.last_shown();
-    }
-    if (const Result<void> written = snapshot_->write_snapshot(console_page); !written.ok()) {
-      end.lines.push_back(written.reason());
-      if (end.exit_status == 0) end.exit_status = kExitSnapshotNotWritten;
-    }
-  }
+  if (snapshot_) write_snapshot(end, run_again);
   return end;
+}
+
+void HostPlatform::write_snapshot(RunEnd& end, const RunAgain& run_again) {
+  std::optional<Raster> console_page;
+  if (run_again && recording_->output_was_redirected()) {
+    OperatingSystem& os = transcribing_ ? *transcribing_ : back_end_->platform().os;
+    ConsoleView view(os, recording_->dates(), snapshot_->facts());
+    Platform platform = view.platform();
+    run_again(platform);
+    console_page = view.last_shown();
+  }
+  if (const Result<void> written = snapshot_->write_snapshot(console_page); !written.ok()) {
+    end.lines.push_back(written.reason());
+    if (end.exit_status == 0) end.exit_status = kExitSnapshotNotWritten;
+  }
 }
 
 }  // namespace zant::host

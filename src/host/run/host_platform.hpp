@@ -100,13 +100,19 @@ class HostPlatform {
   RunEnd finish(int run_status, const RunAgain& run_again = {});
 
  private:
+  // The snapshot's part of finish: its own frame, so that the second run's console and
+  // page (32 KB) are on the stack only when a snapshot is written.
+  [[gnu::noinline]] void write_snapshot(RunEnd& end, const RunAgain& run_again);
+
   std::unique_ptr<HostSession> session_;
   std::unique_ptr<HostBackEnd> back_end_;
   // The back end's operating system writing its transcript, where it has one.
   std::optional<TranscribingOperatingSystem> transcribing_;
   // The back end's display, when the options ask for a snapshot, and the run's
-  // operating system keeping the dates for a second run on a console.
-  std::optional<SnapshotDisplay> snapshot_;
+  // operating system keeping the dates for a second run on a console. (The display
+  // keeps a page: on the heap, so that a run without a snapshot has no 16 KB of it in
+  // the frame that holds the platform.)
+  std::unique_ptr<SnapshotDisplay> snapshot_;
   std::optional<RecordingOperatingSystem> recording_;
   std::vector<std::string> notes_;
 };
