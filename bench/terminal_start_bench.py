@@ -6,7 +6,8 @@ in the 80 x 25 pane of a tmux server of its own.
   1. start to page: from just before tmux is asked to start the program until the pane
      shows the page's last row (and, on the way, until the pane is on the alternate
      screen, which tells starting up from drawing); medians of many runs, the programs
-     taking turns, and the ratio zant / peer;
+     taking turns, and the ratio zant / peer; beside them the floor, one write of the
+     page's bytes by the least C program (bench/tty_write_peer.c), and its ratio;
   2. what a second load of the terminal's description costs: the peer with and without
      --check-terminal-first (which loads it once more before ncurses starts, as zant's
      check that the terminal can draw does);
@@ -22,9 +23,11 @@ them while a pane is restarted.)
 Target: 1. ratio <= 1.00. Prints the figures; exits 1 when the target is missed.
 
 Usage: bench/terminal_start_bench.py [--runs N] [--baseline path/to/other/zant]
+                                     [--floor path/to/zant_tty_write_peer]
                                      [path/to/zant [path/to/zant_ncurses_peer]]
-       (default: build/dev/zant and build/dev/bench/zant_ncurses_peer; a baseline, such
-       as a build of an earlier commit, takes its turns with the others)
+       (default: build/dev/zant, build/dev/bench/zant_ncurses_peer and
+       build/dev/bench/zant_tty_write_peer; a baseline, such as a build of an earlier
+       commit, takes its turns with the others)
 Needs: tmux; valgrind and callgrind_annotate for part 3 (skipped without them).
 """
 
@@ -222,6 +225,9 @@ def main():
     parser.add_argument("--runs", type=int, default=60)
     parser.add_argument("--baseline", help="another build of zant to time beside the others")
     parser.add_argument("zant", nargs="?", default=os.path.join(HERE, "..", "build", "dev", "zant"))
+    parser.add_argument("--floor",
+                        default=os.path.join(HERE, "..", "build", "dev", "bench",
+                                             "zant_tty_write_peer"))
     parser.add_argument("peer", nargs="?",
                         default=os.path.join(HERE, "..", "build", "dev", "bench", "zant_ncurses_peer"))
     options = parser.parse_args()
@@ -241,6 +247,13 @@ def main():
         programs["baseline zant"] = [os.path.abspath(options.baseline)]
     terminal = Terminal()
     work = tempfile.mkdtemp(prefix="zant-start-bench-")
+    floor = os.path.abspath(options.floor)
+    if os.access(floor, os.X_OK):
+        page_bytes = os.path.join(work, "page.bin")
+        with open(page_bytes, "wb") as out:
+            out.write(("\x1b[?1049h\x1b[H\x1b[2J" +
+                       "\r\n".join(row.rstrip() for row in page.PAGE_22)).encode("utf-8"))
+        programs["floor: one write of the page"] = [floor, page_bytes]
     failed = False
     try:
         print("== 1. start to page shown in tmux (medians of %d runs each, in ms)" % options.runs)
@@ -254,6 +267,13 @@ def main():
         if options.baseline:
             print("  ratio baseline zant / peer: %.2f" % (times["baseline zant"]["page"] /
                                                        times["peer"]["page"]))
+        floor_name = "floor: one write of the page"
+        if floor_name in times:
+            print("  ratio floor / peer: %.2f; zant's page %.2f ms after the floor's, its "
+                  "alternate screen %.2f ms after" %
+                  (times[floor_name]["page"] / times["peer"]["page"],
+                   times["zant"]["page"] - times[floor_name]["page"],
+                   times["zant"]["screen"] - times[floor_name]["screen"]))
         failed = ratio > 1.0
 
         print("\n== 2. a second load of the terminal's description")
