@@ -27,6 +27,13 @@ using std::chrono::milliseconds;
 
 // How long the query may wait here; the real bound is longer.
 constexpr int kBoundMs = 200;
+
+const Keystroke kA{'a', 0x1E};
+const Keystroke kQ{'q', 0x10};
+const Keystroke kZ{'z', 0x2C};
+const Keystroke kUp{224, 0x48};
+const Keystroke kEsc{27, 0x01};
+
 // Whether a program may type into its controlling terminal (TIOCSTI): Linux may forbid it
 // to all but the administrator.
 bool may_type_into_terminal() {
@@ -62,6 +69,27 @@ class TerminalQueryTest : public testing::PtyKeyboardTest {
     });
   }
   QueryOutcome ask() { return reader_->query(graphics_query(), kBoundMs); }
+  // A run in a child of its own session, the terminal its controlling one (so that what
+  // it gives back is the terminal's): the query, over or not as `over` says, then the key
+  // 'a', then the terminal given back.
+  ::testing::AssertionResult run_in_own_session(bool over) {
+    const pid_t child = fork();
+    if (child < 0) return ::testing::AssertionFailure() << "no child";
+    if (child == 0) {
+      const bool own_terminal = setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
+      const bool was_over = ask().over;
+      const std::optional<Keystroke> key = keyboard_->wait_keystroke();
+      keyboard_.reset();
+      reader_.reset();
+      session_.reset();  // gives the terminal back
+      _exit(own_terminal && was_over == over && key == kA ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return ::testing::AssertionFailure() << "the run in the child failed";
+    }
+    return ::testing::AssertionSuccess();
+  }
   // The terminal's side of the whole graphics query: each time a DA1 has been asked,
   // the next of `replies` goes back; what was asked is kept in asked_.
   void reply_to_each_query(std::vector<std::string> replies) {
@@ -102,12 +130,6 @@ class TerminalQueryTest : public testing::PtyKeyboardTest {
   std::thread terminal_;
   std::string asked_;  // by the graphics query, as the terminal read it
 };
-
-const Keystroke kA{'a', 0x1E};
-const Keystroke kQ{'q', 0x10};
-const Keystroke kZ{'z', 0x2C};
-const Keystroke kUp{224, 0x48};
-const Keystroke kEsc{27, 0x01};
 
 // Keys typed before and while the terminal replies, its replies cut into pieces that
 // come apart: every reply is read, no reply byte becomes a key and the keys come out
@@ -329,20 +351,7 @@ TEST_F(TerminalQueryTest, KeysTypedDuringTheQueryStayForTheShell) {
     GTEST_SKIP() << "this system lets no program type into its terminal (dev.tty.legacy_tiocsti)";
   }
   type("ab" + testing::kXtermVt340 + "c");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const bool own_terminal = setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
-    const bool over = ask().over;
-    const std::optional<Keystroke> key = keyboard_->wait_keystroke();
-    keyboard_.reset();
-    reader_.reset();
-    session_.reset();  // gives the terminal back
-    _exit(own_terminal && over && key == kA ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in the child failed";
+  ASSERT_TRUE(run_in_own_session(/*over=*/true));
   termios settings{};
   ASSERT_EQ(tcgetattr(slave_, &settings), 0);
   EXPECT_NE(settings.c_lflag & ICANON, 0u) << "the terminal's settings are not given back";
@@ -368,20 +377,7 @@ TEST_F(TerminalQueryTest, MoreTypedDuringTheQueryThanFitsBackStaysUnread) {
   for (int i = 0; i < 6000; ++i)
     typed.push_back(i % 60 == 59 ? '\n' : static_cast<char>('a' + i % 26));
   type(typed);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const bool own_terminal = setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
-    const bool over = ask().over;
-    const std::optional<Keystroke> key = keyboard_->wait_keystroke();
-    keyboard_.reset();
-    reader_.reset();
-    session_.reset();  // gives the terminal back
-    _exit(own_terminal && !over && key == kA ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in the child failed";
+  ASSERT_TRUE(run_in_own_session(/*over=*/false));
   termios settings{};
   ASSERT_EQ(tcgetattr(slave_, &settings), 0);
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
