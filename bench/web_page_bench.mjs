@@ -60,11 +60,8 @@ const listenerHtml = `<!doctype html>
 `;
 
 const dir = mkdtempSync(join(tmpdir(), 'zant-web-bench-'));
-// The page's files: index.html, zant.wasm and zant.html (and zant.js, where a build of
-// the page has it apart).
-for (const name of ['index.html', 'zant.js', 'zant.wasm', 'zant.html']) {
-  if (existsSync(join(pageDir, name))) copyFileSync(join(pageDir, name), join(dir, name));
-}
+// The page's files: index.html and zant.html, the module inside each.
+for (const name of ['index.html', 'zant.html']) copyFileSync(join(pageDir, name), join(dir, name));
 copyFileSync(join(root, 'docs/page.png'), join(dir, 'page.png'));
 writeFileSync(join(dir, 'floor.html'), floorHtml);
 writeFileSync(join(dir, 'listener.html'), listenerHtml);

@@ -30,7 +30,6 @@
   const kExitReport = 1;
   const kSpaceUsage = 0x2c;  // what a click or a tap is to the program
   const kLongestShownValue = 32;
-  const scriptUrl = document.currentScript?.src || location.href;
 
   // KeyboardEvent.code to the key's USB HID usage (keyboard page): keys by position.
   const usages = new Map();
@@ -123,12 +122,9 @@
 
   // The module: inside the page (index.html and zant.html), as base64, compiled at once
   // on this thread, with nothing to wait for; a browser that compiles only small modules
-  // so (RangeError) compiles it in the background. The page's template alone, beside
-  // zant.js and zant.wasm, fetches it.
+  // so (RangeError) compiles it in the background.
   async function loadModule() {
-    const inlined = document.getElementById('zant-wasm');
-    if (!inlined) return WebAssembly.compileStreaming(fetch(new URL('zant.wasm', scriptUrl)));
-    const text = inlined.textContent.trim();
+    const text = document.getElementById('zant-wasm').textContent.trim();
     let bytes;
     if (typeof Uint8Array.fromBase64 === 'function') {
       bytes = Uint8Array.fromBase64(text);
