@@ -171,22 +171,29 @@ std::optional<std::uint8_t> cp437_high_code_of(char32_t character) {
   return std::nullopt;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+std::size_t encode_utf8(char32_t c, char* to) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    to[0] = static_cast<char>(c);
+    return 1;
   }
+  std::size_t length = 0;
+  if (c < 0x800) {
+    to[length++] = static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    to[length++] = static_cast<char>(0xE0 | (c >> 12));
+    to[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    to[length++] = static_cast<char>(0xF0 | (c >> 18));
+    to[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    to[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  to[length++] = static_cast<char>(0x80 | (c & 0x3F));
+  return length;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  char bytes[kLongestUtf8];
+  out.append(bytes, encode_utf8(c, bytes));
 }
 
 }  // namespace zant::host

@@ -1,6 +1,7 @@
 #include "host/vt/cell_drawing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "host/page/cp437.hpp"
@@ -117,6 +118,7 @@ bool parts_a_text(const TextPage& page, const std::vector<bool>& kept, int colum
 // left or no more can go.
 std::vector<int> columns_fitting(const TextPage& page, int columns) {
   std::vector<bool> kept(kTextColumns, true);
+  if (columns >= kTextColumns) return kept_columns(kept);  // the whole page fits
   int left_in = kTextColumns;
   const std::vector<std::vector<int>> bands = blank_columns_by_band(page);
   for (bool any_left_out = true; any_left_out && left_in > columns;) {
@@ -188,6 +190,7 @@ std::string draw_cells(const TextPage& page, int rows, int columns, const CellTe
   const std::vector<int> shown_columns = shown_page_columns(page, columns);
   const int top = centred_offset(rows, kTextRows);
   const int left = centred_offset(columns, kTextColumns);
+  const bool utf8 = terminal.utf8();
   std::string out;
   for (int row = 0; std::cmp_less(row, shown_rows.size()); ++row) {
     const int page_row = shown_rows[static_cast<std::size_t>(row)];
@@ -200,13 +203,20 @@ std::string draw_cells(const TextPage& page, int rows, int columns, const CellTe
     }
     if (end == 0) continue;
     out += terminal.move_to(top + row, left);
-    for (int column = 0; column < end; ++column) {
-      const char32_t c = at(page, page_row, shown_columns[static_cast<std::size_t>(column)]);
-      if (terminal.utf8()) {
-        append_utf8(out, c);
-      } else {
-        append_narrow(out, c, terminal);
+    if (utf8) {
+      // A row's bytes are put together first and appended at once.
+      std::array<char, kTextColumns * kLongestUtf8> bytes;
+      std::size_t length = 0;
+      for (int column = 0; column < end; ++column) {
+        const char32_t c = at(page, page_row, shown_columns[static_cast<std::size_t>(column)]);
+        length += encode_utf8(c, bytes.data() + length);
       }
+      out.append(bytes.data(), length);
+      continue;
+    }
+    for (int column = 0; column < end; ++column) {
+      append_narrow(out, at(page, page_row, shown_columns[static_cast<std::size_t>(column)]),
+                    terminal);
     }
   }
   return out;
