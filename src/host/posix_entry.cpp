@@ -62,12 +62,22 @@ ConsoleTranscript console_transcript() {
   return transcript;
 }
 
+// Where the environment says the terminal database is. A program that runs with
+// another user's or group's rights takes none of it, as the terminal library does not.
+TerminfoPlaces terminfo_places() {
+  if (getuid() != geteuid() || getgid() != getegid()) return {};
+  return TerminfoPlaces{.terminfo = environment_value("TERMINFO"),
+                        .home = environment_value("HOME"),
+                        .terminfo_dirs = environment_value("TERMINFO_DIRS"),
+                        .command_character = environment_value("CC")};
+}
+
 // What the terminal database says of the controlling terminal.
 Result<TerminalDescription> describe_terminal(const HostOptions& options,
                                               ControllingTerminal* terminal) {
   if (terminal == nullptr) return Failure{"there is no terminal to draw on (/dev/tty)"};
   Result<TerminalDescription> description =
-      TerminalDescription::load(options.session.terminal_type, terminal->fd());
+      TerminalDescription::load(options.session.terminal_type, terminal->fd(), terminfo_places());
   if (!description.ok()) return Failure{"cannot draw: " + description.reason()};
   return description;
 }

@@ -14,6 +14,46 @@ namespace {
 // first the database has.
 constexpr std::array<const char*, 3> kStandIns{"xterm-256color", "xterm", "vt100"};
 
+// The ANSI cursor movement, which is written without the library.
+constexpr std::string_view kAnsiCursorAddress = "\x1b[%i%p1%d;%p2%dH";
+
+// The library's names of the capabilities read.
+constexpr const char* library_name(CompiledDescription::String number) {
+  switch (number) {
+    case CompiledDescription::enter_ca_mode:
+      return "smcup";
+    case CompiledDescription::exit_ca_mode:
+      return "rmcup";
+    case CompiledDescription::clear_screen:
+      return "clear";
+    case CompiledDescription::cursor_invisible:
+      return "civis";
+    case CompiledDescription::cursor_normal:
+      return "cnorm";
+    case CompiledDescription::enter_alt_charset_mode:
+      return "smacs";
+    case CompiledDescription::exit_alt_charset_mode:
+      return "rmacs";
+    case CompiledDescription::ena_acs:
+      return "enacs";
+    case CompiledDescription::cursor_address:
+      return "cup";
+    case CompiledDescription::acs_chars:
+      return "acsc";
+  }
+  return "";
+}
+
+constexpr const char* library_name(CompiledDescription::Flag number) {
+  switch (number) {
+    case CompiledDescription::auto_right_margin:
+      return "am";
+    case CompiledDescription::eat_newline_glitch:
+      return "xenl";
+  }
+  return "";
+}
+
 std::string string_capability(const TerminfoFunctions& terminfo, const char* name) {
   const char* value = terminfo.tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
@@ -142,9 +182,23 @@ std::string visible_text(std::string_view text) {
 }
 
 Result<TerminalDescription> TerminalDescription::load(const std::optional<std::string>& type,
-                                                      int fd) {
+                                                      int fd, const TerminfoPlaces& places) {
   if (!type || type->empty()) return Failure{"TERM is not set"};
   if (*type == "dumb") return Failure{"the terminal is dumb (TERM=dumb)"};
+  if (const std::optional<CompiledDescription> compiled =
+          read_compiled_description(*type, places)) {
+    using C = CompiledDescription;
+    TerminalDescription d;
+    d.type_ = *type;
+    d.take_capabilities(
+        [&](C::String number) {
+          const std::optional<std::string>& value = compiled->string(number);
+          return value ? without_padding(*value) : std::string();
+        },
+        [&](C::Flag number) { return compiled->flag(number); });
+    // Another way of moving the cursor needs the library's parameter machine.
+    if (d.cup_ == kAnsiCursorAddress) return d;
+  }
   const Result<TerminfoFunctions>& library = terminfo_functions();
   if (!library.ok()) return Failure{library.reason()};
   const TerminfoFunctions& terminfo = library.value();
@@ -165,22 +219,34 @@ Result<TerminalDescription> TerminalDescription::load(const std::optional<std::s
                      "' is not known, nor any of the xterm family"};
     }
   }
-  d.smcup_ = string_capability(terminfo, "smcup");
-  d.rmcup_ = string_capability(terminfo, "rmcup");
-  d.clear_ = string_capability(terminfo, "clear");
-  d.civis_ = string_capability(terminfo, "civis");
-  d.cnorm_ = string_capability(terminfo, "cnorm");
-  d.smacs_ = string_capability(terminfo, "smacs");
-  d.rmacs_ = string_capability(terminfo, "rmacs");
-  d.enacs_ = string_capability(terminfo, "enacs");
-  d.cup_ = string_capability(terminfo, "cup");
-  const std::string acsc = string_capability(terminfo, "acsc");
-  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) d.acs_[acsc[i]] = acsc[i + 1];
-  d.last_cell_scrolls_ = terminfo.tigetflag("am") > 0 && terminfo.tigetflag("xenl") <= 0;
+  d.take_capabilities(
+      [&](CompiledDescription::String number) {
+        return string_capability(terminfo, library_name(number));
+      },
+      [&](CompiledDescription::Flag number) {
+        return terminfo.tigetflag(library_name(number)) > 0;
+      });
   if (d.cup_.empty()) {
     return Failure{"the terminal type '" + visible_text(d.type_) + "' cannot move its cursor"};
   }
   return d;
+}
+
+template <typename StringOf, typename FlagOf>
+void TerminalDescription::take_capabilities(StringOf string_of, FlagOf flag_of) {
+  using C = CompiledDescription;
+  smcup_ = string_of(C::enter_ca_mode);
+  rmcup_ = string_of(C::exit_ca_mode);
+  clear_ = string_of(C::clear_screen);
+  civis_ = string_of(C::cursor_invisible);
+  cnorm_ = string_of(C::cursor_normal);
+  smacs_ = string_of(C::enter_alt_charset_mode);
+  rmacs_ = string_of(C::exit_alt_charset_mode);
+  enacs_ = string_of(C::ena_acs);
+  cup_ = string_of(C::cursor_address);
+  const std::string acsc = string_of(C::acs_chars);
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) acs_[acsc[i]] = acsc[i + 1];
+  last_cell_scrolls_ = flag_of(C::auto_right_margin) && !flag_of(C::eat_newline_glitch);
 }
 
 std::optional<std::string> TerminalDescription::fallback_note() const {
@@ -198,10 +264,11 @@ std::optional<char> TerminalDescription::line_drawing(char vt100_letter) const {
 std::string TerminalDescription::move_to(int row, int column) const {
   // The usual ANSI form is written directly; any other is expanded by the database's
   // own parameter machine.
-  if (cup_ == "\x1b[%i%p1%d;%p2%dH") {
+  if (cup_ == kAnsiCursorAddress) {
     return cursor_to(row, column);
   }
-  // A description was loaded, so the library's functions are there.
+  // Only a description the library loaded moves the cursor another way, so the
+  // library's functions are there.
   const char* expanded = terminfo_functions().value().tiparm(cup_.c_str(), row, column);
   return expanded != nullptr ? without_padding(expanded) : std::string();
 }

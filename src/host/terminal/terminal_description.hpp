@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "host/run/result.hpp"
+#include "host/terminal/terminfo_file.hpp"
 
 namespace zant::host {
 
@@ -35,7 +36,10 @@ class TerminalDescription {
  public:
   // Loads the description of `type` (the TERM value) for the terminal on `fd`. A
   // failure says in a few words why the type cannot be drawn on.
-  static Result<TerminalDescription> load(const std::optional<std::string>& type, int fd);
+  // `places`: where the environment says the terminal database is. The description is
+  // read from the database's file where it can be, else by the terminal library.
+  static Result<TerminalDescription> load(const std::optional<std::string>& type, int fd,
+                                          const TerminfoPlaces& places = {});
 
   // The type TERM named when the database did not know it, and another stands in.
   const std::optional<std::string>& fallback_from() const { return fallback_from_; }
@@ -66,6 +70,8 @@ class TerminalDescription {
   std::optional<std::string> fallback_from_;
   std::string smcup_, rmcup_, clear_, civis_, cnorm_, smacs_, rmacs_, enacs_, cup_;
   std::map<char, char> acs_;
+  template <typename StringOf, typename FlagOf>
+  void take_capabilities(StringOf string_of, FlagOf flag_of);
   bool last_cell_scrolls_ = false;
 };
 

@@ -7,6 +7,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 
 from support import page, program, pty_run
 from support.cases import check, skip_without
@@ -158,7 +159,9 @@ def check_libraries_missing_at_first_use(zant, work):
     their names first on LD_LIBRARY_PATH, as in a broken installation): a run that needs
     neither is whole, so neither is loaded at its start; one that needs one ends with one
     line that names the library and why it cannot be had, never a crash: the snapshot
-    (zlib) status 3 with the texts whole, the terminal (the terminal database) status 2."""
+    (zlib) status 3 with the texts whole, a terminal whose type only the terminal
+    database's library can look for status 2. An xterm, whose description is read from
+    the database's file, is drawn without the library."""
     broken = os.path.join(work, "broken-libraries")
     os.makedirs(broken, exist_ok=True)
     for soname in FIRST_USE_LIBRARIES:
@@ -181,13 +184,35 @@ def check_libraries_missing_at_first_use(zant, work):
     check(result.returncode == 3 and one_line_naming(stderr, "libz.so.1")
           and result.stdout in texts and not os.path.exists(snapshot),
           "a snapshot without zlib: status %d, %r" % (result.returncode, stderr))
-    env = program.environment({"LD_LIBRARY_PATH": broken, "ZANT_DISPLAY": "terminal",
-                               "TERM": "xterm", "DISPLAY": None, "WAYLAND_DISPLAY": None})
-    with pty_run.Started([zant], env, controlling_terminal=True) as run:
+    # A terminal whose description is read from the database's file draws without the
+    # library; one the library has to look for cannot be drawn on.
+    terminal = {"LD_LIBRARY_PATH": broken, "ZANT_DISPLAY": "terminal", "DISPLAY": None,
+                "WAYLAND_DISPLAY": None}
+    last_row = page.PAGE_22[-1].rstrip().encode()
+    with pty_run.Started([zant], program.environment(dict(terminal, TERM="xterm")),
+                         controlling_terminal=True) as run:
+        deadline = time.monotonic() + 30
+        while last_row not in run.output and run.process.poll() is None and \
+                time.monotonic() < deadline:
+            time.sleep(0.01)
+        try:
+            with open("/proc/%d/maps" % run.pid) as maps:
+                loaded = "libtinfo" in maps.read()
+        except OSError:  # the run has ended
+            loaded = False
+        os.write(run.master, b"x")
+        status = run.wait(30)
+    check(status == 0 and last_row in run.output and not loaded,
+          "xterm without the library: status %s, the page %s, the library %s, %r" % (
+              status, "drawn" if last_row in run.output else "not drawn",
+              "loaded" if loaded else "not loaded", run.stderr()))
+    with pty_run.Started([zant], program.environment(dict(terminal, TERM="zant-unknown")),
+                         controlling_terminal=True) as run:
         status = run.wait(30)
         stderr = run.stderr()
     check(status == 2 and one_line_naming(stderr, "libtinfo.so.6"),
-          "the terminal without its library: status %s, %r" % (status, stderr))
+          "a type the library must look for, without the library: status %s, %r" % (
+              status, stderr))
 
 
 def check_the_window_opens(zant):
