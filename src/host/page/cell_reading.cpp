@@ -64,36 +64,36 @@ inline std::uint64_t big_endian_word(const std::uint8_t* bytes) {
   return word;
 }
 
-// A set of the page's pixels as 200 pixel lines of ten words of 64 pixels, left to
-// right; in each word bit 63 is the leftmost pixel, as bit 7 is in the raster's bytes.
-// The lines lie one after another, so that the word below a word is kWordsPerLine on.
+// The page's pixels as 200 pixel lines of ten words of 64 pixels, left to right, read
+// from the raster as they are asked for; in each word bit 63 is the leftmost pixel, as
+// bit 7 is in the raster's bytes.
 class PageWords {
  public:
-  static constexpr std::size_t kCount = kWordsPerLine * kLines;
-
-  PageWords() = default;  // no pixel set
-  explicit PageWords(const Raster& raster) {
-    for (std::size_t y = 0; y < kLines; ++y) {
-      const auto bytes = raster.row(static_cast<int>(y));
-      const LineWords words = line(y);
-      for (std::size_t w = 0; w < kWordsPerLine; ++w) words[w] = big_endian_word(&bytes[w * 8]);
-    }
+  explicit PageWords(const Raster& raster) : raster_(raster) {}
+  std::uint64_t word(std::size_t y, std::size_t w) const {
+    return big_endian_word(raster_.row(static_cast<int>(y)).data() + w * 8);
   }
-
-  LineWords line(std::size_t y) {
-    return LineWords(words_.data() + y * kWordsPerLine, kWordsPerLine);
-  }
-  std::uint64_t word(std::size_t y, std::size_t w) const { return words_[y * kWordsPerLine + w]; }
-  std::uint64_t& word(std::size_t y, std::size_t w) { return words_[y * kWordsPerLine + w]; }
 
  private:
-  std::array<std::uint64_t, kCount> words_{};
+  const Raster& raster_;
 };
+
+// The eight pixel lines of one text row, as words.
+using LineArray = std::array<std::uint64_t, kWordsPerLine>;
+using RowLines = std::array<LineArray, kCellPx>;
+
+RowLines row_lines(const PageWords& page, std::size_t row) {
+  RowLines lines;
+  const std::size_t top = row * static_cast<std::size_t>(kCellPx);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t w = 0; w < kWordsPerLine; ++w) lines[i][w] = page.word(top + i, w);
+  }
+  return lines;
+}
 
 // ---- cells ----
 
 using CellRow = std::array<CellBits, kTextColumns>;
-using CellGrid = std::array<CellRow, kTextRows>;
 
 // Exchanges the blocks of `upper` that `moved` marks with the blocks of `lower` that lie
 // `shift` bits above them.
@@ -126,27 +126,22 @@ inline void transpose_bytes(std::array<std::uint64_t, 8>& b) {
 
 // Stores the cells of eight pixel lines of a text row under word w: one word of each
 // line, from the top.
-inline void put_cells(CellGrid& grid, std::size_t row, std::size_t w,
-                      std::array<std::uint64_t, 8> block) {
+inline void put_cells(CellRow& cells, std::size_t w, std::array<std::uint64_t, 8> block) {
   if ((block[0] | block[1] | block[2] | block[3] | block[4] | block[5] | block[6] | block[7]) !=
       0) {
     transpose_bytes(block);
   }
-  std::copy(block.begin(), block.end(), grid[row].begin() + static_cast<std::ptrdiff_t>(w * 8));
+  std::copy(block.begin(), block.end(), cells.begin() + static_cast<std::ptrdiff_t>(w * 8));
 }
 
-CellGrid cells_of(const PageWords& page) {
-  CellGrid grid;
-  for (std::size_t row = 0; row < grid.size(); ++row) {
-    const std::size_t y = row * static_cast<std::size_t>(kCellPx);
-    for (std::size_t w = 0; w < kWordsPerLine; ++w) {
-      put_cells(
-          grid, row, w,
-          {page.word(y, w), page.word(y + 1, w), page.word(y + 2, w), page.word(y + 3, w),
-           page.word(y + 4, w), page.word(y + 5, w), page.word(y + 6, w), page.word(y + 7, w)});
-    }
+CellRow cells_of(const RowLines& lines) {
+  CellRow cells;
+  for (std::size_t w = 0; w < kWordsPerLine; ++w) {
+    put_cells(cells, w,
+              {lines[0][w], lines[1][w], lines[2][w], lines[3][w], lines[4][w], lines[5][w],
+               lines[6][w], lines[7][w]});
   }
-  return grid;
+  return cells;
 }
 
 // ---- long runs ----
@@ -207,11 +202,11 @@ class Across {
   LineWords words_;
 };
 
-// The pixels on runs longer than a glyph can make, along pixel lines.
-PageWords horizontal_lines(const PageWords& page) {
-  PageWords lines = page;
-  for (std::size_t y = 0; y < kLines; ++y) {
-    Across across(lines.line(y));
+// The pixels of a text row's lines that lie on runs longer than a glyph can make,
+// along the pixel lines.
+RowLines horizontal_lines(RowLines lines) {
+  for (LineArray& line : lines) {
+    Across across{LineWords(line)};
     if (across.may_hold_a_long_run()) {
       across.keep_long_runs();
     } else {
@@ -221,26 +216,30 @@ PageWords horizontal_lines(const PageWords& page) {
   return lines;
 }
 
-// The cells of the pixels on runs longer than a glyph can make, down pixel columns,
-// for 64 columns at a time. Such a run is longer than a text row is tall, so it crosses
-// the edge between two rows, and a row's height of it on either side of the edge is
-// enough to tell it: the columns set on the `up` lines just above an edge and on the
-// kShortestLinePx - `up` lines from it down, for some `up`, hold one. Its pixels within
-// a row's height of that edge are marked there; any further ones lie as near to the
-// next edge it crosses.
-CellGrid vertical_line_cells(const PageWords& page) {
-  constexpr std::size_t kRowPx = kCellPx;
-  static_assert(kShortestLinePx > kLongestGlyphRunPx && kLongestGlyphRunPx == kCellPx,
-                "a line is longer than a text row is tall, and fits in two of them");
-  CellGrid grid;
-  for (std::size_t w = 0; w < kWordsPerLine; ++w) {
-    // What the edge above the row marked in it, line by line from the row's top.
-    std::array<std::uint64_t, kRowPx> from_top_edge{};
-    for (std::size_t row = 0; row < grid.size(); ++row) {
+// The cells of the pixels on runs longer than a glyph can make, down pixel columns, a
+// text row at a time from the top, for 64 columns at a time. Such a run is longer than
+// a text row is tall, so it crosses the edge between two rows, and a row's height of it
+// on either side of the edge is enough to tell it: the columns set on the `up` lines
+// just above an edge and on the kShortestLinePx - `up` lines from it down, for some
+// `up`, hold one. Its pixels within a row's height of that edge are marked there; any
+// further ones lie as near to the next edge it crosses.
+class VerticalLineRows {
+ public:
+  explicit VerticalLineRows(const PageWords& page) : page_(page) {}
+
+  // The next row's cells, from the top row on.
+  CellRow next() {
+    constexpr std::size_t kRowPx = kCellPx;
+    static_assert(kShortestLinePx > kLongestGlyphRunPx && kLongestGlyphRunPx == kCellPx,
+                  "a line is longer than a text row is tall, and fits in two of them");
+    CellRow cells;
+    const std::size_t edge = (row_ + 1) * kRowPx;  // the next row's first line
+    for (std::size_t w = 0; w < kWordsPerLine; ++w) {
+      // What the edge above the row marked in it, line by line from the row's top.
+      std::array<std::uint64_t, kRowPx>& from_top_edge = from_top_edge_[w];
       std::array<std::uint64_t, kRowPx> block = from_top_edge;
       from_top_edge = {};
-      const std::size_t edge = (row + 1) * kRowPx;  // the next row's first line
-      if (edge < kLines && (page.word(edge - 1, w) & page.word(edge, w)) != 0) {
+      if (edge < kLines && (page_.word(edge - 1, w) & page_.word(edge, w)) != 0) {
         // above[i]: the columns set on the i + 1 lines just above the edge; below[i] on
         // the i + 1 lines from the edge down.
         std::array<std::uint64_t, kRowPx> above{};
@@ -248,8 +247,8 @@ CellGrid vertical_line_cells(const PageWords& page) {
         std::uint64_t up = ~std::uint64_t{0};
         std::uint64_t down = ~std::uint64_t{0};
         for_each_line_of_row([&](auto i) {
-          up &= page.word(edge - 1 - i, w);
-          down &= page.word(edge + i, w);
+          up &= page_.word(edge - 1 - i, w);
+          down &= page_.word(edge + i, w);
           above[i] = up;
           below[i] = down;
         });
@@ -261,11 +260,17 @@ CellGrid vertical_line_cells(const PageWords& page) {
           from_top_edge[i] = below[i] & long_run;
         });
       }
-      put_cells(grid, row, w, block);
+      put_cells(cells, w, block);
     }
+    ++row_;
+    return cells;
   }
-  return grid;
-}
+
+ private:
+  const PageWords& page_;
+  std::size_t row_ = 0;
+  std::array<std::array<std::uint64_t, kCellPx>, kWordsPerLine> from_top_edge_{};
+};
 
 // ---- glyphs ----
 
@@ -390,24 +395,25 @@ constexpr CellBits kLeftColumn = 0x8080808080808080u;
 constexpr CellBits kRightColumn = 0x0101010101010101u;
 constexpr CellBits kBottomLine = 0xFFu;
 
+// The vertical line cells of the row above a row, of the row itself and of the row
+// below it; a row beyond the page has none.
+using VerticalNeighbours = std::array<CellRow, 3>;
+
 // A direction counts where a line pixel on the cell's edge has a line pixel beside it
 // in the neighbouring cell; there is none beyond the page.
-unsigned line_directions(const CellGrid& horizontal, const CellGrid& vertical, std::size_t row,
+unsigned line_directions(const CellRow& horizontal, const VerticalNeighbours& vertical,
                          std::size_t column) {
-  const CellBits across = horizontal[row][column];
-  const CellBits down = vertical[row][column];
+  const CellBits across = horizontal[column];
+  const CellBits down = vertical[1][column];
   unsigned directions = 0;
-  if (column > 0 && (((across & kLeftColumn) >> 7) & horizontal[row][column - 1]) != 0) {
+  if (column > 0 && (((across & kLeftColumn) >> 7) & horizontal[column - 1]) != 0) {
     directions |= kLeft;
   }
-  if (column + 1 < kTextColumns &&
-      (across & kRightColumn & (horizontal[row][column + 1] >> 7)) != 0) {
+  if (column + 1 < kTextColumns && (across & kRightColumn & (horizontal[column + 1] >> 7)) != 0) {
     directions |= kRight;
   }
-  if (row > 0 && ((down >> 56) & vertical[row - 1][column] & kBottomLine) != 0) directions |= kUp;
-  if (row + 1 < kTextRows && (down & kBottomLine & (vertical[row + 1][column] >> 56)) != 0) {
-    directions |= kDown;
-  }
+  if (((down >> 56) & vertical[0][column] & kBottomLine) != 0) directions |= kUp;
+  if ((down & kBottomLine & (vertical[2][column] >> 56)) != 0) directions |= kDown;
   return directions;
 }
 
@@ -534,30 +540,37 @@ void restore_blanks_under_text(std::array<Reading, kTextColumns>& row, const Cel
   }
 }
 
-// Reads every cell, given the page's pixels, its horizontal line pixels and its
-// vertical ones.
-TextPage read_cells(const Glyphs& table, const CellGrid& page, const CellGrid& horizontal,
-                    const CellGrid& vertical) {
+// Reads every cell of the page, a text row at a time.
+TextPage read_cells(const Glyphs& table, const PageWords& words) {
   TextPage text{};
   ReadingMemo memo;
+  VerticalLineRows vertical_rows(words);
+  VerticalNeighbours vertical{};
+  vertical[1] = vertical_rows.next();
   for (std::size_t row = 0; row < text.size(); ++row) {
+    vertical[2] = row + 1 < text.size() ? vertical_rows.next() : CellRow{};
+    const RowLines lines = row_lines(words, row);
+    const CellRow page = cells_of(lines);
+    const CellRow horizontal = cells_of(horizontal_lines(lines));
     std::array<Reading, kTextColumns> readings{};
     for (std::size_t column = 0; column < readings.size(); ++column) {
-      const CellBits cell = page[row][column];
-      const CellBits horizontal_bits = horizontal[row][column];
-      const CellBits lines = horizontal_bits | vertical[row][column];
+      const CellBits cell = page[column];
+      const CellBits horizontal_bits = horizontal[column];
+      const CellBits lines_bits = horizontal_bits | vertical[1][column];
       Reading reading =
-          memo.find_or_read(cell, lines, [&] { return read_cell(table, cell, lines); });
+          memo.find_or_read(cell, lines_bits, [&] { return read_cell(table, cell, lines_bits); });
       if (reading.kind == Kind::lines) {
         reading.character =
-            box_character(line_directions(horizontal, vertical, row, column), horizontal_bits != 0);
+            box_character(line_directions(horizontal, vertical, column), horizontal_bits != 0);
       }
       readings[column] = reading;
     }
-    restore_blanks_under_text(readings, page[row]);
+    restore_blanks_under_text(readings, page);
     for (std::size_t column = 0; column < readings.size(); ++column) {
       text[row][column] = readings[column].character;
     }
+    vertical[0] = vertical[1];
+    vertical[1] = vertical[2];
   }
   return text;
 }
@@ -565,9 +578,7 @@ TextPage read_cells(const Glyphs& table, const CellGrid& page, const CellGrid& h
 }  // namespace
 
 TextPage read_cells(const Raster& raster) {
-  const PageWords page_words(raster);
-  return read_cells(glyphs(), cells_of(page_words), cells_of(horizontal_lines(page_words)),
-                    vertical_line_cells(page_words));
+  return read_cells(glyphs(), PageWords(raster));
 }
 
 }  // namespace zant::host
