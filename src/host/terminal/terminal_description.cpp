@@ -192,7 +192,7 @@ Result<TerminalDescription> TerminalDescription::load(const std::optional<std::s
     d.type_ = *type;
     d.take_capabilities(
         [&](C::String number) {
-          const std::optional<std::string>& value = compiled->string(number);
+          const std::optional<std::string_view> value = compiled->string(number);
           return value ? without_padding(*value) : std::string();
         },
         [&](C::Flag number) { return compiled->flag(number); });

@@ -95,7 +95,7 @@ std::optional<std::vector<std::string>> terminfo_directories(const TerminfoPlace
   return directories;
 }
 
-std::optional<CompiledDescription> CompiledDescription::parse(std::string_view bytes) {
+std::optional<CompiledDescription> CompiledDescription::parse(std::string bytes) {
   if (bytes.size() < kHeaderBytes) return std::nullopt;
   const int magic = short_at(bytes, 0);
   if (magic != kMagicShortNumbers && magic != kMagicLongNumbers) return std::nullopt;
@@ -107,42 +107,41 @@ std::optional<CompiledDescription> CompiledDescription::parse(std::string_view b
     counts[i] = static_cast<std::size_t>(count);
   }
   const auto [name_bytes, flag_count, number_count, string_count, table_bytes] = counts;
+  CompiledDescription description;
   std::size_t at = kHeaderBytes + name_bytes;
-  const std::size_t flags_at = at;
+  description.flags_at_ = at;
+  description.flag_count_ = flag_count;
   at += flag_count;
   if (at % 2 != 0) ++at;  // the numbers start on an even byte
   at += number_count * number_bytes;
-  const std::size_t offsets_at = at;
+  description.offsets_at_ = at;
+  description.string_count_ = string_count;
   at += string_count * 2;
-  const std::size_t table_at = at;
-  if (table_at + table_bytes > bytes.size()) return std::nullopt;
-  const std::string_view table = bytes.substr(table_at, table_bytes);
-
-  CompiledDescription description;
-  description.flags_.reserve(flag_count);
-  for (std::size_t i = 0; i < flag_count; ++i) {
-    description.flags_.push_back(static_cast<std::int8_t>(bytes[flags_at + i]));
-  }
-  description.strings_.resize(string_count);
+  description.table_at_ = at;
+  if (at + table_bytes > bytes.size()) return std::nullopt;
+  // Every string present starts inside the table and ends there.
+  const std::string_view table = std::string_view(bytes).substr(at, table_bytes);
   for (std::size_t i = 0; i < string_count; ++i) {
-    const std::int16_t offset = short_at(bytes, offsets_at + 2 * i);
+    const std::int16_t offset = short_at(bytes, description.offsets_at_ + 2 * i);
     if (offset == kAbsent || offset == kCancelled) continue;
-    if (offset < 0) return std::nullopt;
-    const auto from = static_cast<std::size_t>(offset);
-    const std::size_t end = from < table.size() ? table.find('\0', from) : std::string_view::npos;
-    if (end == std::string_view::npos) return std::nullopt;
-    description.strings_[i] = std::string(table.substr(from, end - from));
+    if (offset < 0 || static_cast<std::size_t>(offset) >= table.size() ||
+        table.find('\0', static_cast<std::size_t>(offset)) == std::string_view::npos) {
+      return std::nullopt;
+    }
   }
+  description.bytes_ = std::move(bytes);
   return description;
 }
 
 bool CompiledDescription::flag(Flag number) const {
-  return number < flags_.size() && flags_[number] > 0;
+  return number<flag_count_&& static_cast<std::int8_t>(bytes_[flags_at_ + number])> 0;
 }
 
-const std::optional<std::string>& CompiledDescription::string(String number) const {
-  static const std::optional<std::string> kNone;
-  return number < strings_.size() ? strings_[number] : kNone;
+std::optional<std::string_view> CompiledDescription::string(String number) const {
+  if (number >= string_count_) return std::nullopt;
+  const std::int16_t offset = short_at(bytes_, offsets_at_ + 2 * number);
+  if (offset < 0) return std::nullopt;  // absent or cancelled
+  return std::string_view(bytes_.c_str() + table_at_ + static_cast<std::size_t>(offset));
 }
 
 std::optional<CompiledDescription> read_compiled_description(std::string_view type,
@@ -153,10 +152,10 @@ std::optional<CompiledDescription> read_compiled_description(std::string_view ty
   if (!directories) return std::nullopt;
   const std::string leaf = std::string(1, type.front()) + "/" + std::string(type);
   for (const std::string& directory : *directories) {
-    if (const std::optional<std::string> contents = file_contents(directory + "/" + leaf)) {
+    if (std::optional<std::string> contents = file_contents(directory + "/" + leaf)) {
       // A file the library could not read either ends its search as well; which of
       // them it then takes is the library's to say.
-      return CompiledDescription::parse(*contents);
+      return CompiledDescription::parse(std::move(*contents));
     }
   }
   return std::nullopt;

@@ -56,16 +56,22 @@ class CompiledDescription {
 
   // The file's bytes read as a compiled description, in either form (16-bit or
   // 32-bit numbers); nothing when they are not one, or not whole.
-  static std::optional<CompiledDescription> parse(std::string_view bytes);
+  static std::optional<CompiledDescription> parse(std::string bytes);
 
   // Whether the flag is set (a cancelled or missing one is not).
   bool flag(Flag number) const;
   // The string, or nothing where the description has none (absent or cancelled).
-  const std::optional<std::string>& string(String number) const;
+  std::optional<std::string_view> string(String number) const;
 
  private:
-  std::vector<std::int8_t> flags_;
-  std::vector<std::optional<std::string>> strings_;
+  // The file's bytes, kept whole; where in them the flags, the strings' offsets and
+  // their table lie (each offset checked as the file was read).
+  std::string bytes_;
+  std::size_t flags_at_ = 0;
+  std::size_t flag_count_ = 0;
+  std::size_t offsets_at_ = 0;
+  std::size_t string_count_ = 0;
+  std::size_t table_at_ = 0;
 };
 
 // The compiled description of `type`, from the first directory that has its file;
