@@ -21,6 +21,7 @@
 
 #include "host/entry.hpp"
 #include "host/posix/linux_os.hpp"
+#include "host/posix/locale_name.hpp"
 #include "host/posix/signal_guard.hpp"
 #include "host/posix/window_loader.hpp"
 #include "host/run/headless_display.hpp"
@@ -140,12 +141,28 @@ Result<OnTerminal<Display>> on_terminal(const HostOptions& options, ControllingT
                              std::move(notes)};
 }
 
+// How the user's locale writes its characters. A locale whose name says which set it
+// writes is taken up once the first page is out, which it would otherwise hold back.
+CharacterSet user_character_set(const HostOptions& options) {
+  switch (characters_by_locale_name(options.session.character_locale.value_or(""))) {
+    case LocaleCharacters::c_library:
+      return CharacterSet{false, {}};  // already the program's own locale
+    case LocaleCharacters::named_utf8:
+      return CharacterSet{true, &take_up_character_locale};
+    case LocaleCharacters::named_other:
+      return CharacterSet{false, &take_up_character_locale};
+    case LocaleCharacters::unnamed:
+      break;
+  }
+  return CharacterSet{take_up_character_locale(), {}};
+}
+
 // `found_out`: how the terminal shows the page, when it was asked already.
 HostDevices page_on_terminal(const HostOptions& options, ControllingTerminal& terminal,
                              OnTerminal<TerminalDisplay> made,
                              std::optional<TerminalDisplay::FoundOut> found_out) {
   made.back_end->make_display(terminal.reader(), graphics_settings(options),
-                              take_up_character_locale(), std::move(found_out));
+                              user_character_set(options), std::move(found_out));
   return HostDevices{.back_end = std::move(made.back_end), .notes = std::move(made.notes)};
 }
 

@@ -91,6 +91,15 @@ std::optional<std::string> setting(const EnvironmentLookup& environment, std::st
   return value;
 }
 
+// The name of the locale the C library takes up for characters: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty.
+std::optional<std::string> character_locale(const EnvironmentLookup& environment) {
+  for (const std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    if (std::optional<std::string> value = setting(environment, name)) return value;
+  }
+  return std::nullopt;
+}
+
 // Reads a setting with a fixed set of values into `out`; a refusal when the value is
 // none of them. An unset or empty setting leaves `out` as it is.
 template <typename Value, std::size_t N>
@@ -132,7 +141,8 @@ Result<HostOptions> read_settings(const EnvironmentLookup& environment) {
                                        .tmux_pane = setting(environment, "TMUX_PANE"),
                                        .x11_display = setting(environment, "DISPLAY"),
                                        .wayland_display = setting(environment, "WAYLAND_DISPLAY"),
-                                       .sdl_video_driver = setting(environment, "SDL_VIDEODRIVER")};
+                                       .sdl_video_driver = setting(environment, "SDL_VIDEODRIVER"),
+                                       .character_locale = character_locale(environment)};
   return options;
 }
 

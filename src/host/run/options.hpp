@@ -38,6 +38,7 @@ struct SessionEnvironment {
   std::optional<std::string> x11_display;       // DISPLAY
   std::optional<std::string> wayland_display;   // WAYLAND_DISPLAY
   std::optional<std::string> sdl_video_driver;  // SDL_VIDEODRIVER: the user's own choice
+  std::optional<std::string> character_locale;  // LC_ALL, LC_CTYPE or LANG: the first set
   // Whether it announces a window system that a window could open on.
   bool announces_window_system() const {
     return x11_display || wayland_display || sdl_video_driver;

@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_display.hpp"
 
 #include <string>
+#include <utility>
 
 #include "host/vt/cell_drawing.hpp"
 
@@ -37,12 +38,13 @@ class DescribedTerminal final : public CellTerminal {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(TerminalScreen& screen, TerminalReader& reader,
-                                 TerminalGraphicsSettings graphics, bool utf8,
+                                 TerminalGraphicsSettings graphics, CharacterSet characters,
                                  std::optional<FoundOut> found_out)
     : screen_(screen),
       reader_(reader),
       graphics_(std::move(graphics)),
-      utf8_(utf8),
+      utf8_(characters.utf8),
+      check_characters_(std::move(characters.check)),
       asked_(found_out.has_value()) {
   if (found_out && *found_out) pixels_.emplace(std::move(**found_out));
 }
@@ -115,6 +117,18 @@ void TerminalDisplay::show(const Raster& raster) {
     ask_tmux_about_pane();
     draw_if_changed(raster, false);
   }
+  // The same for taking up the locale.
+  if (check_characters()) draw_if_changed(raster, false);
+}
+
+bool TerminalDisplay::check_characters() {
+  if (!check_characters_) return false;
+  const bool utf8 = std::exchange(check_characters_, nullptr)();
+  if (utf8 == utf8_) return false;
+  utf8_ = utf8;
+  if (!utf8_) screen_.write(screen_.description().enable_line_drawing());
+  if (!showing_pixels_) drawn_.reset();  // the cells are drawn again in the other set
+  return true;
 }
 
 void TerminalDisplay::draw_if_changed(const Raster& raster, bool resized) {

@@ -24,6 +24,7 @@
 // ends
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,18 +35,27 @@
 
 namespace zant::host {
 
+// How the user's locale writes its characters: in UTF-8 or not (then the cells' lines
+// are drawn with the terminal's line-drawing set). Where that is told by the locale's
+// name alone, `check` takes the locale up and says what it really writes; it runs once
+// the first page is out, since taking the locale up can take longer than drawing the
+// page, and a check that disagrees draws the page again.
+struct CharacterSet {
+  bool utf8 = true;
+  std::function<bool()> check;  // none where `utf8` is known
+};
+
 class TerminalDisplay final : public VideoService {
  public:
   // How the terminal shows the page, when that was found out before the display was made:
   // its pixels, or nothing for the cells.
   using FoundOut = std::optional<TerminalPixels>;
 
-  // `utf8`: the user's locale writes its characters in UTF-8 (else the cells' lines are
-  // drawn with the terminal's line-drawing set). `found_out`: how the terminal shows the
-  // page, where it was found out beforehand, on `screen`. The screen and the reader
-  // outlive the display.
+  // `characters`: how the user's locale writes its characters. `found_out`: how the
+  // terminal shows the page, where it was found out beforehand, on `screen`. The screen
+  // and the reader outlive the display.
   TerminalDisplay(TerminalScreen& screen, TerminalReader& reader, TerminalGraphicsSettings graphics,
-                  bool utf8, std::optional<FoundOut> found_out = std::nullopt);
+                  CharacterSet characters, std::optional<FoundOut> found_out = std::nullopt);
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
@@ -77,11 +87,14 @@ class TerminalDisplay final : public VideoService {
   // Asks the terminal, given what tmux said of the pane where it was asked.
   void open_pixels(const std::optional<TmuxPane>& pane);
   void draw_as_cells(const Raster& raster);
+  // Runs the character set's check, once; whether it changed what the cells are.
+  bool check_characters();
 
   TerminalScreen& screen_;
   TerminalReader& reader_;
   TerminalGraphicsSettings graphics_;
   bool utf8_ = true;
+  std::function<bool()> check_characters_;  // until it has run
   bool in_graphics_mode_ = false;
   bool asked_ = false;                    // whether pixels_ was found out
   bool tmux_to_ask_ = false;              // tmux is to be asked once the cells are shown

@@ -102,6 +102,27 @@ TEST(ProgramOptions, TakeTheSnapshotPathAsItIs) {
   EXPECT_EQ(read({}, {{"ZANT_SNAPSHOT", " a b.png"}}).value().host.snapshot_path, " a b.png");
 }
 
+// The locale for characters is the C library's: LC_ALL before LC_CTYPE before LANG, an
+// empty one as unset.
+TEST(ProgramOptions, TakeTheCharacterLocaleAsTheCLibraryDoes) {
+  struct Case {
+    std::map<std::string, std::string> environment;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{{"LANG", "de_DE.UTF-8"}}, "de_DE.UTF-8"},
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_CTYPE", "C"}}, "C"},
+      {{{"LANG", "a"}, {"LC_CTYPE", "b"}, {"LC_ALL", "c"}}, "c"},
+      {{{"LANG", "a"}, {"LC_CTYPE", ""}, {"LC_ALL", ""}}, "a"},
+      {{{"LC_MESSAGES", "a"}, {"LANGUAGE", "b"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read({}, c.environment).value().host.session.character_locale, c.expected)
+        << ::testing::PrintToString(c.environment);
+  }
+}
+
 // --help and --version are answered whatever the settings say; anything else on the
 // command line is refused, since the page takes no arguments.
 TEST(ProgramOptions, AnswerHelpAndVersionAndRefuseOtherArguments) {

@@ -46,7 +46,8 @@ class TerminalDisplayTest : public testing::FakeTmux {
     make_display(cells);
   }
   void make_display(const TerminalGraphicsSettings& settings) {
-    display_ = std::make_unique<TerminalDisplay>(*screen_, *reader_, settings, true);
+    display_ =
+        std::make_unique<TerminalDisplay>(*screen_, *reader_, settings, CharacterSet{true, {}});
   }
   void TearDown() override {
     display_.reset();
@@ -131,6 +132,43 @@ TEST_F(TerminalDisplayTest, TmuxIsAskedOnceTheCellsAreWritten) {
   display_->show(calendar_raster());
   EXPECT_NE(drain().find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
   EXPECT_FALSE(reader_->tmux_pane_reply().done) << "tmux was not asked once the page was drawn";
+}
+
+// A locale whose name says UTF-8 is taken up only once the page is out. Where it writes
+// another set (it is not installed), the page is drawn again in the terminal's line
+// drawing; where it bears the name out, the page stays as it was drawn. Either way it is
+// taken up once.
+TEST_F(TerminalDisplayTest, TheLocaleIsTakenUpOnceThePageIsOut) {
+  const Raster page = calendar_raster();
+  for (const bool locale_writes_utf8 : {false, true}) {
+    int taken_up = 0;
+    TerminalGraphicsSettings cells;
+    cells.choice = GraphicsChoice::cells;
+    display_ = std::make_unique<TerminalDisplay>(*screen_, *reader_, cells,
+                                                 CharacterSet{true, [&] {
+                                                                ++taken_up;
+                                                                return locale_writes_utf8;
+                                                              }});
+    display_->clear_text_screen();
+    display_->enter_graphics_mode();
+    EXPECT_EQ(taken_up, 0) << "taken up before the page was drawn";
+    display_->show(page);
+    const std::string written = drain();
+    const std::size_t utf8_corner = written.find("\xe2\x94\x8c");  // the frame's corner
+    const std::size_t line_drawing = written.find("\x1b(0");
+    EXPECT_NE(utf8_corner, std::string::npos) << "the first page is not in UTF-8";
+    if (locale_writes_utf8) {
+      EXPECT_EQ(line_drawing, std::string::npos) << "drawn again in the line drawing";
+    } else {
+      ASSERT_NE(line_drawing, std::string::npos) << "not drawn again in the line drawing";
+      EXPECT_GT(line_drawing, utf8_corner) << "the line drawing came first";
+    }
+    display_->show(page);
+    EXPECT_EQ(drain().find("PRESS ANY KEY"), std::string::npos) << "drawn again unchanged";
+    EXPECT_EQ(taken_up, 1);
+    display_.reset();
+    drain();
+  }
 }
 
 }  // namespace
