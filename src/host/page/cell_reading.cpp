@@ -44,7 +44,6 @@ inline void for_each_line_of_row(Body body) {
 // ---- the page as words ----
 
 constexpr std::size_t kWordsPerLine = kScreenWidthPx / 64;
-constexpr std::size_t kLines = kScreenHeightPx;
 static_assert(kWordsPerLine * 64 == kScreenWidthPx);
 using LineWords = std::span<std::uint64_t, kWordsPerLine>;
 
@@ -225,21 +224,20 @@ RowLines horizontal_lines(RowLines lines) {
 // further ones lie as near to the next edge it crosses.
 class VerticalLineRows {
  public:
-  explicit VerticalLineRows(const PageWords& page) : page_(page) {}
-
-  // The next row's cells, from the top row on.
-  CellRow next() {
+  // The next row's cells, from the top row on, given its lines and those of the row
+  // below it (none for the page's last row).
+  CellRow next(const RowLines& row, const RowLines* below_row) {
     constexpr std::size_t kRowPx = kCellPx;
     static_assert(kShortestLinePx > kLongestGlyphRunPx && kLongestGlyphRunPx == kCellPx,
                   "a line is longer than a text row is tall, and fits in two of them");
     CellRow cells;
-    const std::size_t edge = (row_ + 1) * kRowPx;  // the next row's first line
     for (std::size_t w = 0; w < kWordsPerLine; ++w) {
       // What the edge above the row marked in it, line by line from the row's top.
       std::array<std::uint64_t, kRowPx>& from_top_edge = from_top_edge_[w];
       std::array<std::uint64_t, kRowPx> block = from_top_edge;
       from_top_edge = {};
-      if (edge < kLines && (page_.word(edge - 1, w) & page_.word(edge, w)) != 0) {
+      // The edge below the row.
+      if (below_row != nullptr && (row[kRowPx - 1][w] & (*below_row)[0][w]) != 0) {
         // above[i]: the columns set on the i + 1 lines just above the edge; below[i] on
         // the i + 1 lines from the edge down.
         std::array<std::uint64_t, kRowPx> above{};
@@ -247,8 +245,8 @@ class VerticalLineRows {
         std::uint64_t up = ~std::uint64_t{0};
         std::uint64_t down = ~std::uint64_t{0};
         for_each_line_of_row([&](auto i) {
-          up &= page_.word(edge - 1 - i, w);
-          down &= page_.word(edge + i, w);
+          up &= row[kRowPx - 1 - i][w];
+          down &= (*below_row)[i][w];
           above[i] = up;
           below[i] = down;
         });
@@ -262,13 +260,10 @@ class VerticalLineRows {
       }
       put_cells(cells, w, block);
     }
-    ++row_;
     return cells;
   }
 
  private:
-  const PageWords& page_;
-  std::size_t row_ = 0;
   std::array<std::array<std::uint64_t, kCellPx>, kWordsPerLine> from_top_edge_{};
 };
 
@@ -544,21 +539,31 @@ void restore_blanks_under_text(std::array<Reading, kTextColumns>& row, const Cel
 TextPage read_cells(const Glyphs& table, const PageWords& words) {
   TextPage text{};
   ReadingMemo memo;
-  VerticalLineRows vertical_rows(words);
+  // The lines of the row read and of the two rows below it, none beyond the page.
+  const auto lines_of = [&](std::size_t row) {
+    return row < text.size() ? row_lines(words, row) : RowLines{};
+  };
+  std::array<RowLines, 3> lines{lines_of(0), lines_of(1), RowLines{}};
+  VerticalLineRows vertical_rows;
   VerticalNeighbours vertical{};
-  vertical[1] = vertical_rows.next();
+  vertical[1] = vertical_rows.next(lines[0], text.size() > 1 ? &lines[1] : nullptr);
   for (std::size_t row = 0; row < text.size(); ++row) {
-    vertical[2] = row + 1 < text.size() ? vertical_rows.next() : CellRow{};
-    const RowLines lines = row_lines(words, row);
-    const CellRow page = cells_of(lines);
-    const CellRow horizontal = cells_of(horizontal_lines(lines));
+    lines[2] = lines_of(row + 2);
+    vertical[2] = row + 1 < text.size()
+                      ? vertical_rows.next(lines[1], row + 2 < text.size() ? &lines[2] : nullptr)
+                      : CellRow{};
+    const CellRow page = cells_of(lines[0]);
+    const CellRow horizontal = cells_of(horizontal_lines(lines[0]));
     std::array<Reading, kTextColumns> readings{};
     for (std::size_t column = 0; column < readings.size(); ++column) {
       const CellBits cell = page[column];
       const CellBits horizontal_bits = horizontal[column];
       const CellBits lines_bits = horizontal_bits | vertical[1][column];
+      // Most of a page is blank, and a blank cell needs no reading.
       Reading reading =
-          memo.find_or_read(cell, lines_bits, [&] { return read_cell(table, cell, lines_bits); });
+          cell == 0 ? Reading{U' ', Kind::blank} : memo.find_or_read(cell, lines_bits, [&] {
+            return read_cell(table, cell, lines_bits);
+          });
       if (reading.kind == Kind::lines) {
         reading.character =
             box_character(line_directions(horizontal, vertical, column), horizontal_bits != 0);
@@ -571,6 +576,8 @@ TextPage read_cells(const Glyphs& table, const PageWords& words) {
     }
     vertical[0] = vertical[1];
     vertical[1] = vertical[2];
+    lines[0] = lines[1];
+    lines[1] = lines[2];
   }
   return text;
 }
