@@ -140,14 +140,7 @@ void keep(KeptBytes& kept, char* buffer, std::size_t capacity, int fd, std::stri
 }
 
 void open_resize_pipe() {
-  if (pipe(g_resize_pipe) != 0) {
-    g_resize_pipe[0] = g_resize_pipe[1] = -1;
-    return;
-  }
-  for (const int fd : g_resize_pipe) {
-    (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+  if (pipe2(g_resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_resize_pipe[0] = g_resize_pipe[1] = -1;
 }
 
 }  // namespace
