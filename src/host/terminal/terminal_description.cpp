@@ -119,6 +119,13 @@ class LoadedTerminal {
   bool load(const char* type, int fd) {
     int error = 0;
     loaded_ = terminfo_.setupterm(type, fd, &error) == 0;
+    // A type the library refuses (a printing terminal, a generic one) may be loaded all
+    // the same, and would be lost when the next is.
+    if (!loaded_) {
+      if (struct term* refused = terminfo_.set_curterm(nullptr)) {
+        (void)terminfo_.del_curterm(refused);
+      }
+    }
     return loaded_;
   }
   ~LoadedTerminal() {

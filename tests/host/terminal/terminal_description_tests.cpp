@@ -119,5 +119,16 @@ TEST_F(TerminalDescriptionTest, TheNoteShowsAnUnknownTypeVisibly) {
   EXPECT_FALSE(known.value().fallback_note().has_value());
 }
 
+// A printing terminal is in the database but cannot draw: the library refuses it, and a
+// stand-in draws the page. What the library loaded of it is let go (the leak checker of
+// the sanitized build says so).
+TEST_F(TerminalDescriptionTest, ARefusedTypeIsDrawnAsAStandIn) {
+  const auto loaded = TerminalDescription::load(std::string("lpr"), slave_);
+  ASSERT_TRUE(loaded.ok()) << loaded.reason();
+  if (!loaded.value().fallback_from()) GTEST_SKIP() << "skipped: no lpr in the terminal database";
+  EXPECT_EQ(loaded.value().fallback_from(), std::optional<std::string>("lpr"));
+  EXPECT_EQ(loaded.value().move_to(0, 0), "\x1b[1;1H");
+}
+
 }  // namespace
 }  // namespace zant::host

@@ -219,7 +219,13 @@ TEST_F(TerminfoFileTest, EveryDescriptionOnTheSystemReadsAsTheLibraryReadsIt) {
   std::size_t compared = 0;
   for (const std::string& name : names) {
     int error = 0;
-    if (terminfo.setupterm(name.c_str(), slave_, &error) != 0) continue;
+    const bool loaded = terminfo.setupterm(name.c_str(), slave_, &error) == 0;
+    // A type the library refuses (a printing terminal, a generic one) may be loaded all
+    // the same: whatever it holds is let go.
+    if (!loaded) {
+      if (struct term* refused = terminfo.set_curterm(nullptr)) (void)terminfo.del_curterm(refused);
+      continue;
+    }
     const auto compiled = read_compiled_description(name, {});
     ASSERT_TRUE(compiled.has_value()) << name << " is read by the library only";
     for (std::size_t i = 0; i < std::size(kStrings); ++i) {
