@@ -29,10 +29,20 @@ def missing(tools=()):
     return None
 
 
-def display_size():
-    out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
-                         check=True).stdout.split()
-    return int(out[0]), int(out[1])
+def display_size(timeout_s=10.0):
+    """The X screen's width and height. xdotool has once answered with nothing at all
+    while a compositor's window came and went; it is asked again until it answers."""
+    said = []
+
+    def asked():
+        result = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True)
+        said[:] = [result.returncode, result.stdout, result.stderr]
+        out = result.stdout.split()
+        ok = result.returncode == 0 and len(out) == 2 and all(word.isdigit() for word in out)
+        return (int(out[0]), int(out[1])) if ok else None
+
+    return waiting.wait_until(asked, lambda: "xdotool getdisplaygeometry to answer (status "
+                              "%s, %r, %r)" % tuple(said), timeout_s, interval_s=0.05)
 
 
 def unused_display_number():
