@@ -46,6 +46,7 @@ class Started:
                                         else None)
         os.close(slave)
         self.output = b""
+        self._stopping = threading.Event()
         self._reader = threading.Thread(target=self._drain, daemon=True)
         self._reader.start()
 
@@ -56,7 +57,7 @@ class Started:
         self.stop()
 
     def _drain(self):
-        while True:
+        while not self._stopping.is_set():
             try:
                 ready, _, _ = select.select([self.master], [], [], 0.2)
                 if ready:
@@ -99,6 +100,11 @@ class Started:
     def stop(self):
         """Ends whatever is left of the run (its whole process group)."""
         end_process_group(self.process)
+        # The reader is done before the terminal is closed: a descriptor closed under it
+        # could be another's by its next read (the pipe of the next command run), and
+        # what it read would be lost there.
+        self._stopping.set()
+        self._reader.join()
         try:
             os.close(self.master)
         except OSError:
