@@ -17,43 +17,6 @@ constexpr std::array<const char*, 3> kStandIns{"xterm-256color", "xterm", "vt100
 // The ANSI cursor movement, which is written without the library.
 constexpr std::string_view kAnsiCursorAddress = "\x1b[%i%p1%d;%p2%dH";
 
-// The library's names of the capabilities read.
-constexpr const char* library_name(CompiledDescription::String number) {
-  switch (number) {
-    case CompiledDescription::enter_ca_mode:
-      return "smcup";
-    case CompiledDescription::exit_ca_mode:
-      return "rmcup";
-    case CompiledDescription::clear_screen:
-      return "clear";
-    case CompiledDescription::cursor_invisible:
-      return "civis";
-    case CompiledDescription::cursor_normal:
-      return "cnorm";
-    case CompiledDescription::enter_alt_charset_mode:
-      return "smacs";
-    case CompiledDescription::exit_alt_charset_mode:
-      return "rmacs";
-    case CompiledDescription::ena_acs:
-      return "enacs";
-    case CompiledDescription::cursor_address:
-      return "cup";
-    case CompiledDescription::acs_chars:
-      return "acsc";
-  }
-  return "";
-}
-
-constexpr const char* library_name(CompiledDescription::Flag number) {
-  switch (number) {
-    case CompiledDescription::auto_right_margin:
-      return "am";
-    case CompiledDescription::eat_newline_glitch:
-      return "xenl";
-  }
-  return "";
-}
-
 std::string string_capability(const TerminfoFunctions& terminfo, const char* name) {
   const char* value = terminfo.tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
@@ -198,11 +161,11 @@ Result<TerminalDescription> TerminalDescription::load(const std::optional<std::s
     TerminalDescription d;
     d.type_ = *type;
     d.take_capabilities(
-        [&](C::String number) {
+        [&](C::String number, const char* /*name*/) {
           const std::optional<std::string_view> value = compiled->string(number);
           return value ? without_padding(*value) : std::string();
         },
-        [&](C::Flag number) { return compiled->flag(number); });
+        [&](C::Flag number, const char* /*name*/) { return compiled->flag(number); });
     // Another way of moving the cursor needs the library's parameter machine.
     if (d.cup_ == kAnsiCursorAddress) return d;
   }
@@ -226,13 +189,11 @@ Result<TerminalDescription> TerminalDescription::load(const std::optional<std::s
                      "' is not known, nor any of the xterm family"};
     }
   }
-  d.take_capabilities(
-      [&](CompiledDescription::String number) {
-        return string_capability(terminfo, library_name(number));
-      },
-      [&](CompiledDescription::Flag number) {
-        return terminfo.tigetflag(library_name(number)) > 0;
-      });
+  d.take_capabilities([&](CompiledDescription::String /*number*/,
+                          const char* name) { return string_capability(terminfo, name); },
+                      [&](CompiledDescription::Flag /*number*/, const char* name) {
+                        return terminfo.tigetflag(name) > 0;
+                      });
   if (d.cup_.empty()) {
     return Failure{"the terminal type '" + visible_text(d.type_) + "' cannot move its cursor"};
   }
@@ -242,18 +203,19 @@ Result<TerminalDescription> TerminalDescription::load(const std::optional<std::s
 template <typename StringOf, typename FlagOf>
 void TerminalDescription::take_capabilities(StringOf string_of, FlagOf flag_of) {
   using C = CompiledDescription;
-  smcup_ = string_of(C::enter_ca_mode);
-  rmcup_ = string_of(C::exit_ca_mode);
-  clear_ = string_of(C::clear_screen);
-  civis_ = string_of(C::cursor_invisible);
-  cnorm_ = string_of(C::cursor_normal);
-  smacs_ = string_of(C::enter_alt_charset_mode);
-  rmacs_ = string_of(C::exit_alt_charset_mode);
-  enacs_ = string_of(C::ena_acs);
-  cup_ = string_of(C::cursor_address);
-  const std::string acsc = string_of(C::acs_chars);
+  smcup_ = string_of(C::enter_ca_mode, "smcup");
+  rmcup_ = string_of(C::exit_ca_mode, "rmcup");
+  clear_ = string_of(C::clear_screen, "clear");
+  civis_ = string_of(C::cursor_invisible, "civis");
+  cnorm_ = string_of(C::cursor_normal, "cnorm");
+  smacs_ = string_of(C::enter_alt_charset_mode, "smacs");
+  rmacs_ = string_of(C::exit_alt_charset_mode, "rmacs");
+  enacs_ = string_of(C::ena_acs, "enacs");
+  cup_ = string_of(C::cursor_address, "cup");
+  const std::string acsc = string_of(C::acs_chars, "acsc");
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) acs_[acsc[i]] = acsc[i + 1];
-  last_cell_scrolls_ = flag_of(C::auto_right_margin) && !flag_of(C::eat_newline_glitch);
+  last_cell_scrolls_ =
+      flag_of(C::auto_right_margin, "am") && !flag_of(C::eat_newline_glitch, "xenl");
 }
 
 std::optional<std::string> TerminalDescription::fallback_note() const {

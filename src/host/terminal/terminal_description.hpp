@@ -70,6 +70,8 @@ class TerminalDescription {
   std::optional<std::string> fallback_from_;
   std::string smcup_, rmcup_, clear_, civis_, cnorm_, smacs_, rmacs_, enacs_, cup_;
   std::map<char, char> acs_;
+  // Takes each capability read from `string_of` and `flag_of`, which are given its
+  // number in the database and its name.
   template <typename StringOf, typename FlagOf>
   void take_capabilities(StringOf string_of, FlagOf flag_of);
   bool last_cell_scrolls_ = false;

@@ -134,7 +134,8 @@ std::optional<CompiledDescription> CompiledDescription::parse(std::string bytes)
 }
 
 bool CompiledDescription::flag(Flag number) const {
-  return number<flag_count_&& static_cast<std::int8_t>(bytes_[flags_at_ + number])> 0;
+  if (number >= flag_count_) return false;
+  return static_cast<std::int8_t>(bytes_[flags_at_ + number]) > 0;
 }
 
 std::optional<std::string_view> CompiledDescription::string(String number) const {
