@@ -7,9 +7,8 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 
-from support import page, program, pty_run
+from support import page, program, pty_run, waiting
 from support.cases import check, skip_without
 from support.png import read_png
 from support.program import BUILD_DIR, ZANT
@@ -191,10 +190,8 @@ def check_libraries_missing_at_first_use(zant, work):
     last_row = page.PAGE_22[-1].rstrip().encode()
     with pty_run.Started([zant], program.environment(dict(terminal, TERM="xterm")),
                          controlling_terminal=True) as run:
-        deadline = time.monotonic() + 30
-        while last_row not in run.output and run.process.poll() is None and \
-                time.monotonic() < deadline:
-            time.sleep(0.01)
+        waiting.poll_until(lambda: last_row in run.output or run.process.poll() is not None,
+                           30, 0.01)
         try:
             with open("/proc/%d/maps" % run.pid) as maps:
                 loaded = "libtinfo" in maps.read()
