@@ -2,8 +2,8 @@
 # Keeps one wine session open while the Windows tests run side by side, so that wine
 # never stops and starts its server under them: with no wine program left running the
 # server shuts down at once, and a program that starts while it shuts down is ended with
-# status 1 before it runs (the listing of a test program's cases, just before, leaves
-# such a server behind).
+# status 1 before it runs (a wine program run just before, by the build or by hand, may
+# leave such a server behind).
 #   wine-session.sh start DIR   once the server left behind has ended, a console program
 #                               waiting for a line (cmd /c pause), in the background;
 #                               returns once it waits (the session is up)

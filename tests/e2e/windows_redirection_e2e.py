@@ -27,8 +27,7 @@ class WindowsRedirection(w.Case):
         for display in ("offscreen", None):
             extra = {"DISPLAY": ""} if display is None else None
             result = w.run("offscreen" if display else None, extra=extra)
-            check(result.returncode == 0, "%s: exit status %d" % (display or "auto",
-                                                                  result.returncode))
+            check(result.returncode == 0, "%s: %s" % (display or "auto", w.ended(result)))
             check(result.stdout in expected, "standard output %r" % result.stdout[:200])
             check(result.stderr == b"", "standard error %r" % result.stderr)
 
@@ -38,14 +37,14 @@ class WindowsRedirection(w.Case):
             keys.write(b"xyz")
             keys.seek(0)
             result = w.run("offscreen", stdin=keys)
-        check(result.returncode == 0, "exit status %d" % result.returncode)
+        check(result.returncode == 0, w.ended(result))
         check(result.stdout.startswith(page.PROMPT.encode() + b"\r\n"),
               "output %r" % result.stdout[:60])
 
     def test_no_graphics_mode_gives_the_report(self):
         """a display without the graphics mode gives the report, status 1"""
         result = w.run("none")
-        check(result.returncode == 1, "exit status %d" % result.returncode)
+        check(result.returncode == 1, w.ended(result))
         check(page.report("Illegal function call").fullmatch(result.stdout) is not None,
               "standard output %r" % result.stdout)
         check(result.stderr == b"", "standard error %r" % result.stderr)
@@ -53,7 +52,7 @@ class WindowsRedirection(w.Case):
     def test_no87_is_shown_first(self):
         """NO87 is shown before the page's texts"""
         result = w.run("offscreen", extra={"NO87": "  no coprocessor"})
-        check(result.returncode == 0, "exit status %d" % result.returncode)
+        check(result.returncode == 0, w.ended(result))
         check(result.stdout.startswith(b"no coprocessor\r\n" + page.PROMPT.encode()),
               "output %r" % result.stdout[:60])
 
@@ -64,7 +63,7 @@ class WindowsRedirection(w.Case):
                  ({"ZANT_ASPECT": "wide"}, b"unknown ZANT_ASPECT value 'wide'"))
         for settings, needle in table:
             result = w.run(extra=settings)
-            check(result.returncode == 2, "%s: exit status %d" % (settings, result.returncode))
+            check(result.returncode == 2, "%s: %s" % (settings, w.ended(result)))
             check(result.stdout == b"", "%s: standard output %r" % (settings, result.stdout))
             check(result.stderr.count(b"\n") == 1 and needle in result.stderr,
                   "%s: standard error %r" % (settings, result.stderr))
@@ -82,7 +81,7 @@ class WindowsRedirection(w.Case):
         with tempfile.TemporaryDirectory() as directory:
             path = os.path.join(directory, "page.png")
             result = w.run("offscreen", extra={"ZANT_SNAPSHOT": path})
-            check(result.returncode == 0, "exit status %d" % result.returncode)
+            check(result.returncode == 0, w.ended(result))
             width, height, pixels = read_png(path)
         check((width, height) == (640, 200), "snapshot is %d x %d" % (width, height))
         differences = [page.first_difference(pixels, expected) for expected in w.pixel_pages()]
@@ -96,7 +95,7 @@ class WindowsRedirection(w.Case):
         for display, status, needle in (("offscreen", 3, b"No such file or directory"),
                                         ("none", 1, b"no graphics page was shown")):
             result = w.run(display, extra={"ZANT_SNAPSHOT": path})
-            check(result.returncode == status, "%s: exit status %d" % (display, result.returncode))
+            check(result.returncode == status, "%s: %s" % (display, w.ended(result)))
             check(result.stderr.count(b"\n") == 1 and needle in result.stderr
                   and path.encode() in result.stderr,
                   "%s: standard error %r" % (display, result.stderr))

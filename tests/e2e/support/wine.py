@@ -57,10 +57,24 @@ def environment(display=None, extra=None):
 
 
 def run(display=None, stdin=subprocess.DEVNULL, stdout=None, extra=None, timeout=60):
-    """Runs zant.exe with standard input, output and error redirected; no console."""
-    return subprocess.run(command(), stdin=stdin, stdout=stdout or subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=environment(display, extra),
-                          timeout=timeout, start_new_session=True)
+    """Runs zant.exe with standard input, output and error redirected; no console. The
+    result also holds how long the run took, in `seconds`."""
+    began = time.monotonic()
+    result = subprocess.run(command(), stdin=stdin, stdout=stdout or subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=environment(display, extra),
+                            timeout=timeout, start_new_session=True)
+    result.seconds = time.monotonic() - began
+    return result
+
+
+def ended(result):
+    """How a run ended, for a failed check: its status, how long it took and the start of
+    what it wrote. Wine now and then ends a program with status 1 and nothing written
+    within a few milliseconds, before the program runs; this tells that from zant.exe's
+    own failure, which always says something."""
+    took = " after %.3f s" % result.seconds if hasattr(result, "seconds") else ""
+    return "exit status %d%s, standard output %r, standard error %r" % (
+        result.returncode, took, (result.stdout or b"")[:120], (result.stderr or b"")[:200])
 
 
 def pixel_pages():
