@@ -40,6 +40,9 @@ void append_narrow(std::string& out, char32_t c, const CellTerminal& terminal) {
   out += '?';
 }
 
+// No cursor movement is shorter than ESC [ 1 ; 1 H.
+constexpr int kShortestMove = 6;
+
 constexpr char32_t kVertical = U'\u2502';
 constexpr char32_t kHorizontal = U'\u2500';
 
@@ -203,21 +206,42 @@ std::string draw_cells(const TextPage& page, int rows, int columns, const CellTe
     }
     if (end == 0) continue;
     out += terminal.move_to(top + row, left);
-    if (utf8) {
-      // A row's bytes are put together first and appended at once.
-      std::array<char, kTextColumns * kLongestUtf8> bytes;
-      std::size_t length = 0;
-      for (int column = 0; column < end; ++column) {
-        const char32_t c = at(page, page_row, shown_columns[static_cast<std::size_t>(column)]);
-        length += encode_utf8(c, bytes.data() + length);
+    const auto cell = [&](int column) {
+      return at(page, page_row, shown_columns[static_cast<std::size_t>(column)]);
+    };
+    // A row's bytes are put together first and appended at once, up to a move.
+    std::array<char, kTextColumns * kLongestUtf8> bytes;
+    std::size_t length = 0;
+    const auto flush = [&] { out.append(bytes.data(), std::exchange(length, 0)); };
+    for (int column = 0; column < end;) {
+      const char32_t c = cell(column);
+      if (c == U' ') {
+        // A long run of blanks is stepped over by moving the cursor past it, where the
+        // move is the shorter: the screen is blank, and the terminal has fewer bytes to
+        // take.
+        int next = column + 1;
+        while (next < end && cell(next) == U' ') ++next;
+        if (next - column >= kShortestMove) {
+          if (const std::string move = terminal.move_to(top + row, left + next);
+              !move.empty() && std::cmp_less(move.size(), next - column)) {
+            flush();
+            out += move;
+            column = next;
+            continue;
+          }
+        }
+        for (; column < next; ++column) bytes[length++] = ' ';
+        continue;
       }
-      out.append(bytes.data(), length);
-      continue;
+      if (utf8) {
+        length += encode_utf8(c, bytes.data() + length);
+      } else {
+        flush();
+        append_narrow(out, c, terminal);
+      }
+      ++column;
     }
-    for (int column = 0; column < end; ++column) {
-      append_narrow(out, at(page, page_row, shown_columns[static_cast<std::size_t>(column)]),
-                    terminal);
-    }
+    flush();
   }
   return out;
 }

@@ -62,7 +62,8 @@ std::vector<int> shown_page_columns(const TextPage& page, int columns);
 int page_columns_needed(const TextPage& page);
 
 // Draws the page on a screen of `rows` x `columns` that is blank: blanks at the ends of
-// rows are not written.
+// rows are not written, and a run of blanks inside a row is stepped over by a move of
+// the cursor where the move takes fewer bytes.
 std::string draw_cells(const TextPage& page, int rows, int columns, const CellTerminal& terminal);
 
 }  // namespace zant::host

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/page/cp437.hpp"
 #include "host/vt/cell_drawing.hpp"
 #include "support/fake_platform.hpp"
 #include "support/run_program.hpp"
@@ -76,12 +77,16 @@ std::u32string row_through(const TextRow& row, const std::vector<int>& columns) 
   return shown;
 }
 
-// A terminal whose cursor moves are markers, so that the drawing can be laid out again.
+// A terminal whose cursor moves are markers, so that the drawing can be laid out again;
+// `longer_moves` pads each move with leading zeros, as a terminal whose moves take more
+// bytes than a run of blanks.
 class MarkedTerminal final : public CellTerminal {
  public:
-  explicit MarkedTerminal(bool last_cell_scrolls) : last_cell_scrolls_(last_cell_scrolls) {}
+  explicit MarkedTerminal(bool last_cell_scrolls, int longer_moves = 0)
+      : last_cell_scrolls_(last_cell_scrolls), longer_moves_(longer_moves) {}
   std::string move_to(int row, int column) const override {
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+    return "\x1b[" + std::string(static_cast<std::size_t>(longer_moves_), '0') +
+           std::to_string(row) + ";" + std::to_string(column) + "H";
   }
   bool utf8() const override { return true; }
   std::optional<std::string> line_drawing(char /*vt100_letter*/) const override {
@@ -91,24 +96,54 @@ class MarkedTerminal final : public CellTerminal {
 
  private:
   bool last_cell_scrolls_;
+  int longer_moves_;
 };
 
-// The screen's rows as the drawing leaves them, each drawn row after as many blanks as
-// the column it starts in.
+std::u32string decoded(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    out.push_back(c);
+    i += length;
+  }
+  return out;
+}
+
+std::string encoded(const std::u32string& text) {
+  std::string out;
+  for (const char32_t c : text) {
+    char bytes[kLongestUtf8];
+    out.append(bytes, encode_utf8(c, bytes));
+  }
+  return out;
+}
+
+// The screen's rows as the drawing leaves them on a blank screen: what follows each move
+// is written from the cell it moves to, the cells it steps over left blank.
 std::vector<std::string> screen_rows(const std::string& drawn, int rows) {
-  std::vector<std::string> screen(static_cast<std::size_t>(rows));
+  std::vector<std::u32string> screen(static_cast<std::size_t>(rows));
   std::size_t at = 0;
   while ((at = drawn.find("\x1b[", at)) != std::string::npos) {
     const std::size_t semicolon = drawn.find(';', at);
     const std::size_t end = drawn.find('H', semicolon);
     const int row = std::stoi(drawn.substr(at + 2, semicolon - at - 2));
-    const int column = std::stoi(drawn.substr(semicolon + 1, end - semicolon - 1));
+    const auto column =
+        static_cast<std::size_t>(std::stoi(drawn.substr(semicolon + 1, end - semicolon - 1)));
     const std::size_t next = drawn.find("\x1b[", end);
-    screen.at(static_cast<std::size_t>(row)) =
-        std::string(static_cast<std::size_t>(column), ' ') + drawn.substr(end + 1, next - end - 1);
+    const std::u32string text = decoded(drawn.substr(end + 1, next - end - 1));
+    std::u32string& line = screen.at(static_cast<std::size_t>(row));
+    if (line.size() < column + text.size()) line.resize(column + text.size(), U' ');
+    line.replace(column, text.size(), text);
     at = end;
   }
-  return screen;
+  std::vector<std::string> shown;
+  for (const std::u32string& line : screen) shown.push_back(encoded(line));
+  return shown;
 }
 
 // A lower terminal must keep every text of the page and the prompt: a drawing that cut
@@ -333,6 +368,39 @@ TEST(DrawCells, ALargerTerminalGetsThePageCentred) {
     const std::string& prompt_row =
         screen[static_cast<std::size_t>(c.top + std::min(c.rows, kTextRows) - 1)];
     EXPECT_EQ(prompt_row.find("PRESS ANY KEY"), static_cast<std::size_t>(c.left)) << where;
+  }
+}
+
+// A run of blanks inside a row is stepped over by a move of the cursor where the move is
+// the shorter, and written where it is not: laid out again, the screen shows the page
+// either way. A drawing that moved to the wrong cell shifts a day's text; one that took
+// the move where it is longer writes more bytes than the blanks.
+TEST(DrawCells, StepsOverRunsOfBlanksWhereAMoveIsShorter) {
+  const TextPage page = calendar_page(22);
+  std::vector<std::string> rows;
+  for (const TextRow& row : page) {
+    std::u32string text(row.begin(), row.end());
+    text.erase(text.find_last_not_of(U' ') + 1);
+    rows.push_back(encoded(text));
+  }
+  const auto moves_in = [](const std::string& drawn) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = drawn.find("\x1b[", at)) != std::string::npos; ++at) ++count;
+    return count;
+  };
+  struct Case {
+    int longer_moves;
+    bool moves_inside_rows;
+  };
+  const Case cases[] = {{0, true}, {20, false}};
+  for (const Case& c : cases) {
+    const std::string drawn =
+        draw_cells(page, kTextRows, kTextColumns, MarkedTerminal(false, c.longer_moves));
+    EXPECT_EQ(screen_rows(drawn, kTextRows), rows) << c.longer_moves;
+    EXPECT_EQ(moves_in(drawn) > rows.size(), c.moves_inside_rows) << c.longer_moves;
+    // Each day cell's ten blanks: a move of eight bytes or fewer steps over them.
+    EXPECT_EQ(drawn.find(std::string(10, ' ')) == std::string::npos, c.moves_inside_rows)
+        << c.longer_moves;
   }
 }
 
