@@ -30,7 +30,31 @@ def start(pane, display="terminal"):
 
 def wait_for_page(pane):
     pages = wine.terminal_pages()
-    pane.wait_for(lambda: pane.capture() in pages, "the page", timeout_s=60)
+    try:
+        pane.wait_for(lambda: pane.capture() in pages, "the page", timeout_s=60)
+    except AssertionError as failure:
+        raise AssertionError("%s\n%s" % (failure, program_state(pane))) from None
+
+
+def program_state(pane):
+    """What became of zant.exe, for a page that did not come: running (and how), or
+    ended with its status."""
+    pid = pane.path("pid")
+    if not os.path.exists(pid):
+        return "zant.exe was not started"
+    with open(pid) as file:
+        number = int(file.read().strip() or 0)
+    state = processes.process_state(number) if number else None
+    if state not in (None, "Z"):
+        try:
+            with open("/proc/%d/wchan" % number) as wchan:
+                state += ", waiting in " + (wchan.read().strip() or "nothing")
+        except OSError:
+            pass
+        return "zant.exe (pid %d) is still there: %s" % (number, state)
+    status = pane.path("status")
+    with_status = open(status).read().strip() if os.path.exists(status) else "not written"
+    return "zant.exe (pid %d) has ended; its status %s" % (number, with_status)
 
 
 def ended(pane):
