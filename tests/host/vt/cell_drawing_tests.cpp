@@ -104,9 +104,10 @@ std::u32string decoded(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+    const unsigned lead_bits = length == 1 ? 0x7Fu : 0x7Fu >> length;
+    auto c = static_cast<char32_t>(byte & lead_bits);
     for (std::size_t k = 1; k < length; ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      c = (c << 6) | static_cast<char32_t>(static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
     }
     out.push_back(c);
     i += length;
