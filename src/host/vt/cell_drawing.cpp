@@ -40,7 +40,8 @@ void append_narrow(std::string& out, char32_t c, const CellTerminal& terminal) {
   out += '?';
 }
 
-// No cursor movement is shorter than ESC [ 1 ; 1 H.
+// Runs of blanks shorter than the least ANSI cursor movement (ESC [ 1 ; 1 H) are
+// written as they are, without asking for a move.
 constexpr int kShortestMove = 6;
 
 constexpr char32_t kVertical = U'\u2502';

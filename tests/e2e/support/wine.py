@@ -68,13 +68,13 @@ def run(display=None, stdin=subprocess.DEVNULL, stdout=None, extra=None, timeout
 
 
 def ended(result):
-    """How a run ended, for a failed check: its status, how long it took and the start of
-    what it wrote. Wine now and then ends a program with status 1 and nothing written
-    within a few milliseconds, before the program runs; this tells that from zant.exe's
-    own failure, which always says something."""
-    took = " after %.3f s" % result.seconds if hasattr(result, "seconds") else ""
-    return "exit status %d%s, standard output %r, standard error %r" % (
-        result.returncode, took, (result.stdout or b"")[:120], (result.stderr or b"")[:200])
+    """How a run of `run` ended, for a failed check: its status, how long it took and the
+    start of what it wrote. Wine now and then ends a program with status 1 and nothing
+    written within a few milliseconds, before the program runs; this tells that from
+    zant.exe's own failure, which always says something."""
+    return "exit status %d after %.3f s, standard output %r, standard error %r" % (
+        result.returncode, result.seconds, (result.stdout or b"")[:120],
+        (result.stderr or b"")[:200])
 
 
 def pixel_pages():
